@@ -1,0 +1,76 @@
+#pragma once
+// The 3-D view without any window: the 24-bit raster, the view state and the
+// drawing operations (viewport mapping, line rasteriser, projection, segments
+// and polylines), plus the view's two formula operations, which forward to the
+// formula engine with the view's variables.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "formula/Formula.h"
+#include "view/Raster.h"
+
+namespace zsurf {
+
+struct SpacePoint {
+  double x = 0, y = 0, z = 0;
+};
+inline constexpr std::size_t PointCount = 801;
+using PointBuffer = std::array<SpacePoint, PointCount>;
+
+struct PlanePoint {
+  double u = 0, v = 0;
+};
+struct PixelPoint {
+  std::int32_t column = 0, row = 0;
+};
+
+// Pixels [left, right) x [top, bottom) of the raster.
+struct PixelRect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+
+class View3D {
+ public:
+  // The view state, every field zero at creation.
+  std::uint8_t ColorR = 0, ColorG = 0, ColorB = 0;
+  double MapKX = 0, MapKY = 0, MapQX = 0, MapQY = 0;
+  double Pxu = 0, Pxv = 0, Pyu = 0, Pyv = 0, Pzu = 0, Pzv = 0;
+  double ViewX1 = 0, ViewX2 = 0, ViewY1 = 0, ViewY2 = 0;
+  double VarX = 0, VarY = 0, VarZ = 0;
+  double StepX = 0, StepY = 0;
+  double VarK = 0, VarT = 0, VarR = 0, VarS = 0, VarN = 0;
+  PointBuffer Points{};
+
+  void SetImageSize(std::int32_t width, std::int32_t height);
+  void ClearImage(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+  void SetViewport(double left, double right, double bottom, double top);
+  std::int32_t MapToColumn(double u) const;
+  std::int32_t MapToRow(double v) const;
+  void DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
+                std::uint8_t blue);
+
+  void SetProjection(double alfa, double beta);
+  PlanePoint ProjectPoint(const SpacePoint& point) const;
+  void DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,
+                   std::uint8_t green, std::uint8_t blue);
+  void DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
+                    std::uint8_t green, std::uint8_t blue);
+
+  void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) const;
+  double EvaluateFormula(const PostfixProgram& program, std::string& error) const;
+
+  const Raster& Image() const { return image_; }
+  // The pixels written since the last call (ClearImage counts as all of
+  // them); the window repaints just that part of the screen.
+  PixelRect TakeChangedRect();
+
+ private:
+  Raster image_;
+  PixelRect changed_;
+};
+
+}  // namespace zsurf
