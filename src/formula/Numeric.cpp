@@ -20,29 +20,9 @@ const char* FloatingPointFault::what() const noexcept {
 
 void RaiseFault(FaultKind kind) { throw FloatingPointFault(kind); }
 
-double StoreDouble(Extended value) {
-  if (std::isnan(value)) RaiseFault(FaultKind::InvalidOperation);
-  const double stored = static_cast<double>(value);
-  if (std::isinf(stored)) RaiseFault(FaultKind::Overflow);
-  return stored;
-}
+Extended SineOrZero(Extended x) { return std::fabs(x) >= 0x1p63L ? 0 : std::sin(x); }
 
-Extended Divide(Extended a, Extended b) {
-  if (b == 0) {
-    RaiseFault(a == 0 || std::isnan(a) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
-  }
-  return a / b;
-}
-
-std::int32_t RoundToInteger(Extended value) {
-  if (!std::isfinite(value)) RaiseFault(FaultKind::InvalidOperation);
-  const Extended rounded = std::nearbyint(value);  // default rounding: half to even
-  if (rounded < std::numeric_limits<std::int32_t>::min() ||
-      rounded > std::numeric_limits<std::int32_t>::max()) {
-    RaiseFault(FaultKind::InvalidOperation);
-  }
-  return static_cast<std::int32_t>(rounded);
-}
+Extended CosineOrZero(Extended x) { return std::fabs(x) >= 0x1p63L ? 0 : std::cos(x); }
 
 namespace {
 

@@ -3,7 +3,9 @@
 // extended format (long double); a value that is stored goes through
 // StoreDouble, and only there is it rounded to double.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "FloatingPointFault.h"
@@ -14,19 +16,55 @@ using Extended = long double;
 static_assert(sizeof(Extended) >= 10 && __LDBL_MANT_DIG__ == 64,
               "zsurf needs the x87 80-bit extended format for long double");
 
+// StoreDouble, Divide and RoundToInteger are inline: they run for every
+// operation of the formula evaluator, and a call passes the extended argument
+// through memory.
+
 // Rounds to the nearest double (ties to even). A result beyond the double
 // range raises the overflow fault, a NaN the invalid-operation fault;
 // underflow becomes a subnormal or zero silently.
-double StoreDouble(Extended value);
+inline double StoreDouble(Extended value) {
+  // Halfway between the largest double and 2^1024: from here on a value rounds
+  // to infinity. Testing the extended value keeps it in its register; NaN
+  // fails the test too.
+  constexpr Extended OverflowBound = 0x1.fffffffffffff8p1023L;
+  if (!(std::fabs(value) < OverflowBound)) [[unlikely]] {
+    RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
+  }
+  return static_cast<double>(value);
+}
 
 // a / b in extended precision with the trapped faults of a division:
 // x / 0 is a division by zero, 0 / 0 (or NaN / 0) an invalid operation.
-Extended Divide(Extended a, Extended b);
+inline Extended Divide(Extended a, Extended b) {
+  if (b == 0) {
+    RaiseFault(a == 0 || std::isnan(a) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
+  }
+  return a / b;
+}
 
 // Nearest signed 32-bit integer, a half to the even neighbour. A value that is
 // not finite or rounds outside the 32-bit range raises the invalid-operation
 // fault.
-std::int32_t RoundToInteger(Extended value);
+inline std::int32_t RoundToInteger(Extended value) {
+  // rint, unlike nearbyint, compiles inline without a library call; the
+  // default rounding mode makes it round a half to even, and the inexact
+  // flag is never read.
+  const Extended rounded = std::rint(value);
+  // The test fails for NaN too; the infinities lie outside the range.
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+        rounded <= std::numeric_limits<std::int32_t>::max())) {
+    RaiseFault(FaultKind::InvalidOperation);
+  }
+  // Through double, which holds the whole number exactly: converting a double
+  // to an integer needs no change of the x87 rounding mode.
+  return static_cast<std::int32_t>(static_cast<double>(rounded));
+}
+
+// Sine and cosine in extended precision, giving 0 for an argument of
+// magnitude 2^63 or more (where the x87 instructions give up on reducing it).
+Extended SineOrZero(Extended x);
+Extended CosineOrZero(Extended x);
 
 // Converts a run of decimal digits with at most one "." (a formula number) to
 // the correctly rounded double. A value too large for a double raises the

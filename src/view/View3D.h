@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "formula/Formula.h"
@@ -44,19 +45,35 @@ class View3D {
   double VarK = 0, VarT = 0, VarR = 0, VarS = 0, VarN = 0;
   PointBuffer Points{};
 
+  // Replaces the raster by one of the new size (a negative size counts as 0).
   void SetImageSize(std::int32_t width, std::int32_t height);
   void ClearImage(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
+  // Maps u = left to column 0, u = right to column W, v = top to row 0 and
+  // v = bottom to row H. Equal edges raise the division-by-zero fault (0 / 0
+  // on an empty raster the invalid-operation one), a scale beyond the double
+  // range the overflow fault; the fields before the failing step are stored.
   void SetViewport(double left, double right, double bottom, double top);
+  // Columns and rows in extended precision, rounded half to even. A value
+  // that is not finite or rounds outside the 32-bit range gives OffRaster:
+  // the point is simply off the raster and its line is dropped, no fault.
+  static constexpr std::int32_t OffRaster = std::numeric_limits<std::int32_t>::min();
   std::int32_t MapToColumn(double u) const;
   std::int32_t MapToRow(double v) const;
+  // Sets max(dx, |dy|) + 1 pixels from one end to the other, the same set for
+  // either order of the ends; a line with an end off the raster draws nothing.
   void DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
                 std::uint8_t blue);
 
+  // The parallel projection seen from the azimuth alfa and the elevation
+  // beta, in degrees. Every angle is valid.
   void SetProjection(double alfa, double beta);
+  // A projected coordinate beyond the double range raises the overflow fault.
   PlanePoint ProjectPoint(const SpacePoint& point) const;
   void DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,
                    std::uint8_t green, std::uint8_t blue);
+  // Draws the n - 1 segments through points[0 .. n-1]; n above the buffer's
+  // size counts as the size, so nothing past the buffer is read.
   void DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
                     std::uint8_t green, std::uint8_t blue);
 
@@ -69,6 +86,8 @@ class View3D {
   PixelRect TakeChangedRect();
 
  private:
+  void MarkChanged(PixelPoint first, PixelPoint second);
+
   Raster image_;
   PixelRect changed_;
 };

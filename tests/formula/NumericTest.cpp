@@ -8,19 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "FaultOf.h"
+
 namespace zsurf {
 namespace {
-
-// Runs f and returns the fault it raised, or nullopt.
-template <typename F>
-std::optional<FaultKind> FaultOf(F&& f) {
-  try {
-    f();
-  } catch (const FloatingPointFault& fault) {
-    return fault.kind();
-  }
-  return std::nullopt;
-}
 
 TEST(FloatingPointFault, ReportTextsCarryNoFullStop) {
   EXPECT_STREQ(FloatingPointFault(FaultKind::Overflow).what(), "Floating point overflow");
@@ -46,6 +37,15 @@ TEST(StoreDouble, RoundsToNearestEvenAndTrapsOverflowOnly) {
   EXPECT_EQ(StoreDouble(std::ldexp(1.0L, -1070)), std::ldexp(1.0, -1070));
 }
 
+TEST(StoreDouble, OverflowsFromHalfwayBetweenTheLargestDoubleAndTwoToThe1024) {
+  // The tie goes to the even neighbour, 2^1024, which is beyond the range.
+  const Extended halfway = 0x1.fffffffffffff8p1023L;
+  EXPECT_EQ(StoreDouble(std::nextafter(halfway, 0.0L)), DBL_MAX);
+  EXPECT_EQ(StoreDouble(-std::nextafter(halfway, 0.0L)), -DBL_MAX);
+  EXPECT_EQ(FaultOf([&] { StoreDouble(halfway); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([&] { StoreDouble(-halfway); }), FaultKind::Overflow);
+}
+
 TEST(Divide, ZeroDivisorFaults) {
   EXPECT_EQ(Divide(1, 4), 0.25L);
   EXPECT_EQ(FaultOf([] { Divide(1, 0); }), FaultKind::DivisionByZero);
@@ -58,14 +58,32 @@ TEST(RoundToInteger, HalvesGoToEvenAndRangeIsChecked) {
     Extended in;
     std::int32_t out;
   };
-  for (auto [in, out] : {Case{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {0.49999L, 0},
-                         {2147483647.4L, 2147483647}, {-2147483648.5L, -2147483648}}) {
+  for (auto [in, out] : {Case{2.5L, 2},
+                         {3.5L, 4},
+                         {-2.5L, -2},
+                         {-3.5L, -4},
+                         {0.49999L, 0},
+                         {2147483647.4L, 2147483647},
+                         {-2147483648.5L, -2147483648}}) {
     EXPECT_EQ(RoundToInteger(in), out) << static_cast<double>(in);
   }
-  for (Extended bad : {2147483647.5L, -2147483648.6L, 1e12L, std::numeric_limits<Extended>::infinity(),
-                       std::numeric_limits<Extended>::quiet_NaN()}) {
+  for (Extended bad :
+       {2147483647.5L, -2147483648.6L, 1e12L, std::numeric_limits<Extended>::infinity(),
+        std::numeric_limits<Extended>::quiet_NaN()}) {
     EXPECT_EQ(FaultOf([&] { RoundToInteger(bad); }), FaultKind::InvalidOperation)
         << static_cast<double>(bad);
+  }
+}
+
+TEST(SineOrZero, GivesZeroFromTwoToTheSixtyThreeOn) {
+  const Extended below = std::nextafter(0x1p63L, 0.0L);
+  EXPECT_EQ(SineOrZero(0.5L), std::sin(0.5L));
+  EXPECT_EQ(CosineOrZero(0.5L), std::cos(0.5L));
+  EXPECT_EQ(SineOrZero(below), std::sin(below));
+  EXPECT_EQ(CosineOrZero(-below), std::cos(below));
+  for (Extended x : {0x1p63L, -0x1p63L, 1e300L}) {
+    EXPECT_EQ(SineOrZero(x), 0) << double(x);
+    EXPECT_EQ(CosineOrZero(x), 0) << double(x);
   }
 }
 
@@ -87,9 +105,19 @@ TEST(TextToReal, WellFormedNumbers) {
     const char* text;
     double value;
   };
-  for (auto [text, value] : {Case{"30", 30}, {"-2", -2}, {"+2", 2}, {"  -2", -2}, {"1.5", 1.5},
-                             {".5", 0.5}, {"5.", 5}, {"-.25e1", -2.5}, {"1E3", 1000},
-                             {"1e+3", 1000}, {"25e-1", 2.5}, {"0.1", 0.1}, {"1e-400", 0},
+  for (auto [text, value] : {Case{"30", 30},
+                             {"-2", -2},
+                             {"+2", 2},
+                             {"  -2", -2},
+                             {"1.5", 1.5},
+                             {".5", 0.5},
+                             {"5.", 5},
+                             {"-.25e1", -2.5},
+                             {"1E3", 1000},
+                             {"1e+3", 1000},
+                             {"25e-1", 2.5},
+                             {"0.1", 0.1},
+                             {"1e-400", 0},
                              {"-0", -0.0}}) {
     const RealConversion r = TextToReal(text);
     EXPECT_EQ(r.errorPosition, 0) << text;
@@ -103,9 +131,21 @@ TEST(TextToReal, MalformedTextsGiveThePositionOfTheFirstMisfit) {
     const char* text;
     int position;
   };
-  for (auto [text, position] : {Case{"", 1}, {"   ", 4}, {"-", 2}, {".", 2}, {"abc", 1},
-                                {"-2 ", 3}, {"1,5", 2}, {"1.5x", 4}, {"1e", 3}, {"1e+", 4},
-                                {"--1", 2}, {"1..2", 3}, {"+-1", 2}, {"1e5.0", 4}, {"1 e5", 2}}) {
+  for (auto [text, position] : {Case{"", 1},
+                                {"   ", 4},
+                                {"-", 2},
+                                {".", 2},
+                                {"abc", 1},
+                                {"-2 ", 3},
+                                {"1,5", 2},
+                                {"1.5x", 4},
+                                {"1e", 3},
+                                {"1e+", 4},
+                                {"--1", 2},
+                                {"1..2", 3},
+                                {"+-1", 2},
+                                {"1e5.0", 4},
+                                {"1 e5", 2}}) {
     EXPECT_EQ(TextToReal(text).errorPosition, position) << '"' << text << '"';
   }
 }

@@ -1,0 +1,41 @@
+// The parallel projection seen from the azimuth alfa and the elevation beta:
+//   u = -x sin a + y cos a
+//   v = -(x cos a + y sin a) sin b + z cos b
+// It holds for every angle: no angle fails, and alfa + 360 is the view of alfa.
+
+#include "formula/Numeric.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+
+namespace {
+
+constexpr Extended Pi = 3.14159265358979323846264338327950288L;
+constexpr Extended OneOver180 = 1.0L / 180;
+
+// (pi * degrees) * (1/180) in extended precision, stored as a double.
+double Radians(double degrees) {
+  return StoreDouble((Pi * degrees) * OneOver180);
+}
+
+}  // namespace
+
+void View3D::SetProjection(double alfa, double beta) {
+  const Extended a = Radians(alfa);
+  const Extended b = Radians(beta);
+  const Extended sinA = SineOrZero(a), cosA = CosineOrZero(a);
+  const Extended sinB = SineOrZero(b), cosB = CosineOrZero(b);
+  Pxu = StoreDouble(-sinA);
+  Pxv = StoreDouble(-cosA * sinB);
+  Pyu = StoreDouble(cosA);
+  Pyv = StoreDouble(-sinA * sinB);
+  Pzu = 0;
+  Pzv = StoreDouble(cosB);
+}
+
+PlanePoint View3D::ProjectPoint(const SpacePoint& point) const {
+  return {StoreDouble(Extended(Pxu) * point.x + Extended(Pyu) * point.y + Extended(Pzu) * point.z),
+          StoreDouble(Extended(Pxv) * point.x + Extended(Pyv) * point.y + Extended(Pzv) * point.z)};
+}
+
+}  // namespace zsurf

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formula/Evaluator.h"
+#include "formula/Formula.h"
+#include "formula/Numeric.h"
+
+#include "FaultOf.h"
+
+namespace zsurf {
+namespace {
+
+using E = long double;
+
+constexpr double Pi = std::numbers::pi;
+constexpr double DoubleTenToMinus15 = 1e-15;
+const double JustBelowTenToMinus15 = std::nextafter(1e-15, 0.0);
+
+struct Outcome {
+  double value;
+  std::string error;
+};
+
+// Compiles (which must succeed) and evaluates at x, y.
+Outcome Evaluate(const std::string& formula, double x = 0, double y = 0) {
+  std::string error;
+  PostfixProgram program;
+  CompileFormula(formula, error, program);
+  EXPECT_EQ(error, "") << formula;
+  const FormulaVariables variables{.X = x, .Y = y};
+  const double value = EvaluateFormula(program, error, variables);
+  return {value, error};
+}
+
+struct ValueCase {
+  std::string formula;
+  double x, y;
+  double value;
+};
+
+void ExpectValues(const std::vector<ValueCase>& cases) {
+  for (const auto& [formula, x, y, value] : cases) {
+    const Outcome outcome = Evaluate(formula, x, y);
+    EXPECT_EQ(outcome.error, "") << formula << " at " << x << ", " << y;
+    EXPECT_EQ(outcome.value, value) << formula << " at " << x << ", " << y;
+  }
+}
+
+TEST(EvaluateFormula, ComputesTheOperatorsAndFunctions) {
+  ExpectValues({
+      {"exp(-x^2-y^2)", 0.5, 0.5, double(std::exp(-0.5L))},
+      {"2^3^2", 0, 0, 64},
+      {"-2^2", 0, 0, -4},
+      {"(-8)^3", 0, 0, -512},
+      {"2^(-2)", 0, 0, 0.25},
+      {"0^0", 0, 0, 1},
+      {"x^0", -7, 0, 1},
+      {"-x*y+2", 3, 4, -10},
+      {"x-y-1", 5, 3, 1},
+      {"x/y/2", 8, 2, 2},
+      {"x", 0.25, 0.5, 0.25},
+      {"y", 0.25, 0.5, 0.5},
+      {"2*pi", 0, 0, 2 * Pi},
+      {"sin(x)", 1, 0, double(std::sin(1.0L))},
+      {"cos(x)", 1, 0, double(std::cos(1.0L))},
+      {"tan(x)", 1, 0, double(std::sin(1.0L) / std::cos(1.0L))},
+      {"arctan(x)", 1, 0, double(std::atan(1.0L))},
+      {"exp(x)", 1, 0, double(std::exp(1.0L))},
+      {"ln(x)", 10, 0, double(std::log(10.0L))},
+      {"sqr(x)", -3, 0, 9},
+      {"sqrt(x)", 2, 0, double(std::sqrt(2.0L))},
+      {"sqrt(0)", 0, 0, 0},
+      {"abs(x)", -3, 0, 3},
+      {"arcsin(x)", 0.5, 0, double(std::asin(0.5L))},
+      {"arccos(x)", 0.5, 0, double(std::acos(0.5L))},
+      {"arcsin(1)", 0, 0, Pi / 2},
+      {"arcsin(-1)", 0, 0, -Pi / 2},
+      {"arccos(-1)", 0, 0, Pi},
+      {"arccos(1)", 0, 0, 0},
+      {"fa(0)", 0, 0, 1},
+      {"fa(1)", 0, 0, 1},
+      {"fa(5)", 0, 0, 120},
+      {"fa(12)", 0, 0, 479001600},
+      {"fa(13)", 0, 0, 6227020800},
+      {"fa(20)", 0, 0, 2432902008176640000},
+      {"exp(-800)", 0, 0, 0},
+      // Unset variables read 0.
+      {"z+k+t+r+s+n", 1, 1, 0},
+  });
+}
+
+TEST(EvaluateFormula, SineAndCosineGiveZeroFromTwoToTheSixtyThreeOn) {
+  const double below = std::nextafter(0x1p63, 0.0);
+  ExpectValues({
+      {"sin(x)", 0x1p63, 0, 0},
+      {"sin(x)", -0x1p63, 0, 0},
+      {"cos(x)", 0x1p63, 0, 0},
+      {"cos(x)", 1e300, 0, 0},
+      {"sin(x)", below, 0, double(std::sin(E(below)))},
+      {"cos(x)", -below, 0, double(std::cos(E(below)))},
+  });
+  // With a cosine of 0 the tangent is undefined.
+  EXPECT_EQ(Evaluate("tan(x)", 0x1p63).error, "Nedefinovaný tangens");
+}
+
+// Each operation works in extended precision and rounds its result to double
+// once; these cases come out differently when any step is done otherwise.
+TEST(EvaluateFormula, WorksInExtendedPrecisionAndRoundsEachStoredValue) {
+  // 1 + (2^-53 + 2^-78) rounds to 1 + 2^-53 in extended, a tie that goes to 1;
+  // a sum in double would give 1 + 2^-52.
+  const double tiny = 0x1.0000008p-53;
+  ASSERT_NE(1 + tiny, 1.0);
+  const double a = 0x1.e6ddf750411fap+0, b = 0x1.30dcda0e4206ep+0;
+  ASSERT_NE(double(E(a) * b), a * b);
+  // x^3 stores x^2 before multiplying again: not the extended cube rounded once.
+  const double c = 0x1.7382d1e77ae64p+0;
+  const double cube = double(E(double(E(c) * c)) * c);
+  ASSERT_NE(cube, double(E(c) * c * c));
+  // pi/2 enters arccos in extended.
+  const double d = 0x1.f73c8018a2af4p-1;
+  ASSERT_NE(double(std::acos(E(d))),
+            double(E(Pi / 2) - std::atan(E(d) / std::sqrt(1 - E(d) * E(d)))));
+  // The product B * ln A of a real power stays in extended.
+  const double base = 0x1.d99541935637fp+2, exponent = 0x1.d58b942761251p+2;
+  const E product = E(exponent) * std::log(E(base));
+  ASSERT_NE(double(std::exp(product)), double(std::exp(E(double(product)))));
+
+  ExpectValues({
+      {"x+y", 1, tiny, 1},
+      {"x*y", a, b, double(E(a) * b)},
+      {"x^3", c, 0, cube},
+      {"arccos(x)", d, 0, double(std::acos(E(d)))},
+      {"x^y", base, exponent, double(std::exp(product))},
+  });
+}
+
+// The bound 1e-15 of the tests is the extended value nearest to 10^-15, just
+// below the double 1e-15: that double passes, the next double below does not.
+TEST(EvaluateFormula, TheThresholdLetsTheDoubleTenToMinus15Pass) {
+  ExpectValues({
+      {"1/x", DoubleTenToMinus15, 0, double(1 / E(DoubleTenToMinus15))},
+      {"1/x", -DoubleTenToMinus15, 0, double(-1 / E(DoubleTenToMinus15))},
+      {"1/0.000000000000001", 0, 0, double(1 / E(DoubleTenToMinus15))},
+      {"ln(x)", DoubleTenToMinus15, 0, double(std::log(E(DoubleTenToMinus15)))},
+      {"x^0.5", DoubleTenToMinus15, 0, double(std::exp(0.5L * std::log(E(DoubleTenToMinus15))))},
+  });
+  struct Case {
+    std::string formula;
+    double x;
+    std::string message;
+  };
+  const Case below[] = {
+      {"1/x", JustBelowTenToMinus15, "Dělení nulou"},
+      {"1/x", -JustBelowTenToMinus15, "Dělení nulou"},
+      {"1/0.0000000000000001", 0, "Dělení nulou"},
+      {"ln(x)", JustBelowTenToMinus15, "Nepřípustný argument logaritmu"},
+      {"x^0.5", JustBelowTenToMinus15, "Nepřípustný základ reálné mocniny"},
+  };
+  for (const auto& [formula, x, message] : below) {
+    EXPECT_EQ(Evaluate(formula, x).error, message) << formula << " at " << x;
+  }
+  // The cosine of pi/2 + 4 ulp is about -8.3e-16, that of pi/2 + 5 ulp -1.05e-15.
+  const double halfPi = Pi / 2;
+  const double fourUp =
+      std::nextafter(std::nextafter(std::nextafter(std::nextafter(halfPi, 2.0), 2.0), 2.0), 2.0);
+  const double fiveUp = std::nextafter(fourUp, 2.0);
+  EXPECT_EQ(Evaluate("tan(x)", fourUp).error, "Nedefinovaný tangens");
+  EXPECT_EQ(Evaluate("tan(x)", fiveUp).error, "");
+}
+
+TEST(EvaluateFormula, StopsWithTheMessageOfTheFailingOperation) {
+  struct Case {
+    std::string formula;
+    double x;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"x/0", 1, "Dělení nulou"},
+      {"(-8)^(1/3)", 0, "Nepřípustný základ reálné mocniny"},
+      {"0^0.5", 0, "Nepřípustný základ reálné mocniny"},
+      {"ln(0)", 0, "Nepřípustný argument logaritmu"},
+      {"ln(-1)", 0, "Nepřípustný argument logaritmu"},
+      {"tan(pi/2)", 0, "Nedefinovaný tangens"},
+      {"sqrt(-x)", 0.5, "Záporný argument odmocniny"},
+      {"arcsin(1.1)", 0, "Nepřípustný argument arcsin"},
+      {"arcsin(-x)", 1.0000000000000002, "Nepřípustný argument arcsin"},
+      {"arccos(1.1)", 0, "Nepřípustný argument arccos"},
+      {"arccos(-x)", 2, "Nepřípustný argument arccos"},
+      {"fa(-1)", 0, "Nepřípustný argument faktoriálu"},
+      {"fa(-x)", 0.5, "Nepřípustný argument faktoriálu"},
+      {"fa(2.5)", 0, "Nepřípustný argument faktoriálu"},
+      // More than one value left: an operator missing.
+      {"2X", 0, "Chybný výraz"},
+      {"PI(X)", 0, "Chybný výraz"},
+      {"(X)(Y)", 0, "Chybný výraz"},
+      // Too few values for an operator, a function or the end.
+      {"*X", 0, "Chybný výraz"},
+      {"X*", 0, "Chybný výraz"},
+      {"X+", 0, "Chybný výraz"},
+      {"-", 0, "Chybný výraz"},
+      {"+", 0, "Chybný výraz"},
+      {"()", 0, "Chybný výraz"},
+      {"SIN()", 0, "Chybný výraz"},
+      {"1/()", 0, "Chybný výraz"},
+  };
+  for (const auto& [formula, x, message] : cases) {
+    EXPECT_EQ(Evaluate(formula, x).error, message) << formula;
+  }
+  // -0 is no negative argument.
+  EXPECT_EQ(Evaluate("sqrt(x)", -0.0).error, "");
+}
+
+TEST(EvaluateFormula, FloatingPointFaultsLeaveWithoutAMessage) {
+  struct Case {
+    std::string formula;
+    double x;
+    FaultKind fault;
+  };
+  const Case cases[] = {
+      {"0^(-1)", 0, FaultKind::DivisionByZero},
+      {"0^(-2000)", 0, FaultKind::DivisionByZero},
+      {"exp(800)", 0, FaultKind::Overflow},
+      {"x*x", 1e200, FaultKind::Overflow},
+      {"x+x", 1.7e308, FaultKind::Overflow},
+      {"10^400", 0, FaultKind::Overflow},
+      {"fa(171)", 0, FaultKind::Overflow},
+      {"fa(2147483647)", 0, FaultKind::Overflow},
+      // The exponent is rounded to a 32-bit integer before anything else.
+      {"2^(10^10)", 0, FaultKind::InvalidOperation},
+      {"0^(0.5*10^10)", 0, FaultKind::InvalidOperation},
+      {"x^2147483648", 2, FaultKind::InvalidOperation},
+      {"fa(10^10)", 0, FaultKind::InvalidOperation},
+  };
+  for (const auto& [formula, x, fault] : cases) {
+    std::string error;
+    PostfixProgram program;
+    CompileFormula(formula, error, program);
+    ASSERT_EQ(error, "") << formula;
+    const FormulaVariables variables{.X = x};
+    EXPECT_EQ(FaultOf([&] { EvaluateFormula(program, error, variables); }), fault) << formula;
+    EXPECT_EQ(error, "") << formula;
+  }
+}
+
+TEST(EvaluateFormula, OnlyTheCompilersMessagesReturnAtOnce) {
+  PostfixProgram program;
+  std::string error;
+  CompileFormula("x+1", error, program);
+  const FormulaVariables variables{.X = 2};
+  for (const std::string message : {"Chybne cislo", "Chybny vyraz"}) {
+    error = message;
+    EvaluateFormula(program, error, variables);
+    EXPECT_EQ(error, message);
+  }
+  for (const std::string text : {"Chybný výraz", "Dělení nulou", "anything"}) {
+    error = text;
+    EXPECT_EQ(EvaluateFormula(program, error, variables), 3);
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST(EvaluateFormula, HandsACompileErrorBack) {
+  PostfixProgram program;
+  program.fill(FormulaToken{'$', 1});  // not a program: must not be looked at
+  std::string error;
+  CompileFormula("1..2", error, program);
+  ASSERT_EQ(error, "Chybne cislo");
+  EvaluateFormula(program, error, FormulaVariables{});
+  EXPECT_EQ(error, "Chybne cislo");
+}
+
+// Programs that no compilation writes still stay inside the program and the
+// stack.
+TEST(EvaluateFormula, RefusesProgramsNoCompilationWrites) {
+  std::string error;
+  PostfixProgram noEnd;
+  noEnd.fill(FormulaToken{'$', 1});
+  EvaluateFormula(noEnd, error, FormulaVariables{});
+  EXPECT_EQ(error, "Chybný výraz");
+
+  PostfixProgram unknownCode;
+  unknownCode[0] = FormulaToken{'Q', 0};
+  EvaluateFormula(unknownCode, error, FormulaVariables{});
+  EXPECT_EQ(error, "Chybný výraz");
+
+  // 255 values on the stack, the most any program can push.
+  PostfixProgram pushes;
+  for (std::size_t i = 0; i + 1 < pushes.size(); ++i) pushes[i] = FormulaToken{'$', double(i)};
+  EXPECT_EQ(EvaluateFormula(pushes, error, FormulaVariables{}), 254);
+  EXPECT_EQ(error, "Chybný výraz");
+}
+
+// The exact value of n!, as decimal digits.
+std::string ExactFactorial(int n) {
+  std::vector<int> digits{1};  // least significant first
+  for (int factor = 2; factor <= n; ++factor) {
+    int carry = 0;
+    for (int& digit : digits) {
+      const int product = digit * factor + carry;
+      digit = product % 10;
+      carry = product / 10;
+    }
+    for (; carry > 0; carry /= 10) digits.push_back(carry % 10);
+  }
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += char('0' + *digit);
+  return text;
+}
+
+TEST(Factorial, IsTheCorrectlyRoundedExactProductUpTo170) {
+  for (int n = 0; n <= 170; ++n) {
+    const std::string digits = ExactFactorial(n);
+    double expected = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+    EXPECT_EQ(Factorial(n), expected) << n;
+  }
+  EXPECT_EQ(Factorial(13), 6227020800);
+  EXPECT_EQ(Factorial(-5), 1);
+}
+
+TEST(Factorial, OverflowsFrom171On) {
+  for (std::int32_t n : {171, 1000, std::numeric_limits<std::int32_t>::max()}) {
+    EXPECT_EQ(FaultOf([&] { Factorial(n); }), FaultKind::Overflow) << n;
+  }
+}
+
+// The written product: rounded to double after every multiplication.
+double SequentialPower(double base, int magnitude) {
+  double product = 1;
+  for (int i = 0; i < magnitude; ++i) product = double(E(product) * base);
+  return product;
+}
+
+TEST(IntegerPower, MultipliesOneFactorAtATimeUpTo1024) {
+  const double base = 1.0000001;
+  for (int k : {1, 2, 3, 10, 100, 1023, 1024}) {
+    EXPECT_EQ(IntegerPower(base, k), SequentialPower(base, k)) << k;
+    EXPECT_EQ(IntegerPower(base, -k), double(1 / E(SequentialPower(base, k)))) << k;
+  }
+  // The per-step rounding shows: the power differs from its exact value
+  // rounded once.
+  EXPECT_NE(IntegerPower(base, 1024), double(std::exp(1024 * std::log1p(E(base) - 1))));
+  EXPECT_EQ(IntegerPower(0, 0), 1);
+  EXPECT_EQ(IntegerPower(0, 5), 0);
+  EXPECT_TRUE(std::signbit(IntegerPower(-0.0, 3)));
+  EXPECT_EQ(IntegerPower(-2, 3), -8);
+  EXPECT_EQ(IntegerPower(2, -1), 0.5);
+  EXPECT_EQ(IntegerPower(2, 1023), 0x1p1023);
+  EXPECT_EQ(IntegerPower(0.5, 1024), 0x1p-1024);
+  // 2^1024 leaves the double range on the way, even for a negative power.
+  EXPECT_EQ(FaultOf([] { IntegerPower(2, 1024); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([] { IntegerPower(2, -1024); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([] { IntegerPower(0, -1); }), FaultKind::DivisionByZero);
+}
+
+// Beyond 1024 the time does not grow with the exponent.
+TEST(IntegerPower, LargeExponentsReturnAtOnceWithTheSameOutcomes) {
+  constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+  const double base = 1.0000001;
+  const E exact = std::exp(2000000000 * std::log1p(E(base) - 1));  // about e^200
+  EXPECT_NEAR(IntegerPower(base, 2000000000) / exact, 1, 1e-9);
+  EXPECT_NEAR(IntegerPower(base, -2000000000) * exact, 1, 1e-9);
+  EXPECT_EQ(IntegerPower(-1, Max), -1);
+  EXPECT_EQ(IntegerPower(-1, Min), 1);
+  EXPECT_EQ(IntegerPower(1, Min), 1);
+  EXPECT_EQ(IntegerPower(2, 1025 - 2050), 0x1p-1025);
+  EXPECT_EQ(IntegerPower(-0.5, 1025), -0x1p-1025);
+  // A base a little below 1 underflows to 0, or overflows for a negative power.
+  EXPECT_EQ(IntegerPower(0.99999, 1000000000), 0);
+  EXPECT_EQ(IntegerPower(-0.5, Max), 0);
+  EXPECT_EQ(IntegerPower(2, -2000), 0);
+  EXPECT_EQ(FaultOf([] { IntegerPower(0.99, -100000); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([] { IntegerPower(0.5, Min); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([] { IntegerPower(2, 1025); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([] { IntegerPower(1.001, 1000000); }), FaultKind::Overflow);
+  EXPECT_EQ(FaultOf([] { IntegerPower(0, -2000); }), FaultKind::DivisionByZero);
+  EXPECT_EQ(IntegerPower(0, 2000), 0);
+  // Through the evaluator.
+  ExpectValues({
+      {"(-1)^2147483647", 0, 0, -1},
+      {"1.0000001^2000000000", 0, 0, IntegerPower(base, 2000000000)},
+  });
+}
+
+}  // namespace
+}  // namespace zsurf

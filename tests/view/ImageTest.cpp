@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ViewTestSupport.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+namespace {
+
+TEST(View3D, StartsZeroFilled) {
+  const auto view = std::make_unique<View3D>();
+  EXPECT_EQ(view->ColorR + view->ColorG + view->ColorB, 0);
+  for (double field :
+       {view->MapKX,  view->MapKY,  view->MapQX, view->MapQY, view->Pxu,    view->Pxv,
+        view->Pyu,    view->Pyv,    view->Pzu,   view->Pzv,   view->ViewX1, view->ViewX2,
+        view->ViewY1, view->ViewY2, view->VarX,  view->VarY,  view->VarZ,   view->StepX,
+        view->StepY,  view->VarK,   view->VarT,  view->VarR,  view->VarS,   view->VarN}) {
+    EXPECT_EQ(field, 0.0);
+  }
+  for (const SpacePoint& point : view->Points) {
+    EXPECT_EQ(point.x, 0.0);
+    EXPECT_EQ(point.y, 0.0);
+    EXPECT_EQ(point.z, 0.0);
+  }
+  EXPECT_EQ(view->Image().Width(), 0);
+  EXPECT_EQ(view->Image().Height(), 0);
+}
+
+TEST(SetImageSize, RowsArePaddedToFourBytesForTheScreen) {
+  View3D view;
+  for (auto [width, expected] : {std::pair{750, 2252}, {1, 4}, {4, 12}, {5, 16}, {0, 0}}) {
+    view.SetImageSize(width, 3);
+    EXPECT_EQ(view.Image().Width(), width);
+    EXPECT_EQ(view.Image().Height(), 3);
+    EXPECT_EQ(view.Image().BytesPerLine(), expected) << width;
+  }
+}
+
+TEST(SetImageSize, NegativeSizesCountAsZero) {
+  View3D view;
+  view.SetImageSize(-5, -1);
+  EXPECT_EQ(view.Image().Width(), 0);
+  EXPECT_EQ(view.Image().Height(), 0);
+  view.ClearImage(1, 2, 3);
+  EXPECT_TRUE(view.TakeChangedRect().Empty());
+}
+
+// Each pixel holds blue, green, red in this order; the padding at the end of a
+// row is no pixel and stays as it was.
+TEST(ClearImage, WritesBlueGreenRedIntoEveryPixel) {
+  View3D view;
+  for (auto [width, height] : {std::pair{750, 500}, {5, 3}, {1, 1}}) {
+    view.SetImageSize(width, height);
+    view.ClearImage(1, 2, 3);
+    const Raster& raster = view.Image();
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* pixel = raster.Row(y) + 3 * x;
+        ASSERT_EQ(pixel[0], 3) << x << "," << y;
+        ASSERT_EQ(pixel[1], 2) << x << "," << y;
+        ASSERT_EQ(pixel[2], 1) << x << "," << y;
+      }
+      for (int padding = 3 * width; padding < raster.BytesPerLine(); ++padding) {
+        ASSERT_EQ(raster.Row(y)[padding], 0);
+      }
+    }
+    view.ClearImage(255, 255, 255);
+    EXPECT_EQ(DrawnPixels(raster), PixelSet{});
+  }
+}
+
+TEST(ClearImage, AnEmptyRasterIsNoError) {
+  View3D view;
+  for (auto [width, height] : {std::pair{0, 500}, {750, 0}, {0, 0}}) {
+    view.SetImageSize(width, height);
+    view.ClearImage(1, 2, 3);
+    EXPECT_EQ(view.Image().BytesPerLine() * view.Image().Height(), 0);
+    EXPECT_TRUE(view.TakeChangedRect().Empty());
+  }
+}
+
+TEST(ClearImage, ChangesTheWholeRaster) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  view.ClearImage(255, 255, 255);
+  const PixelRect changed = view.TakeChangedRect();
+  EXPECT_EQ(changed.left, 0);
+  EXPECT_EQ(changed.top, 0);
+  EXPECT_EQ(changed.right, 750);
+  EXPECT_EQ(changed.bottom, 500);
+  EXPECT_TRUE(view.TakeChangedRect().Empty());
+}
+
+}  // namespace
+}  // namespace zsurf
