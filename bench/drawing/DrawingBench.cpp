@@ -1,0 +1,107 @@
+// A whole default drawing, headless, side by side: Drawing/screen goes through
+// the real windows with a screen update after each of its 82 polylines;
+// Drawing/compute is the same drawing by the plot driver alone with a hook that
+// does nothing (compute and rasterise only). Drawing/screen-whole repaints the
+// whole image after each polyline instead of what the polyline changed, for
+// comparison. The ratios to Drawing/compute are printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "Drawings.h"
+#include "panel/ControlPanel.h"
+
+namespace zsurf {
+namespace {
+
+constexpr auto Screen = "Drawing/screen";
+constexpr auto ScreenWhole = "Drawing/screen-whole";
+constexpr auto Compute = "Drawing/compute";
+
+// The program's windows, shown and exposed.
+class ShownPanel {
+ public:
+  ShownPanel() {
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel.View())) std::abort();
+  }
+  TControl_Panel panel;
+};
+
+void DrawOnScreen(benchmark::State& state) {
+  ShownPanel shown;
+  QPushButton* start = shown.panel.findChild<QPushButton*>("Start_Button");
+  for (auto _ : state) start->click();
+}
+
+void DrawOnScreenWhole(benchmark::State& state) {
+  ShownPanel shown;
+  TDraw3D& view = shown.panel.View();
+  FunctionLimits limits;
+  const PlotFields fields = DefaultFields();
+  for (auto _ : state) {
+    DrawSurface(view, fields, limits, [&] {
+      view.ImageWidget()->repaint();
+      QCoreApplication::processEvents();
+      return HookAnswer::Continue;
+    });
+  }
+}
+
+void DrawOnly(benchmark::State& state) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  FunctionLimits limits;
+  const PlotFields fields = DefaultFields();
+  for (auto _ : state) {
+    DrawSurface(view, fields, limits, [] { return HookAnswer::Continue; });
+  }
+}
+
+// Prints as the console does and keeps each case's real time per iteration:
+// the median when repetitions are asked for.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      seconds[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+}  // namespace zsurf
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(zsurf::ApplicationName);
+  benchmark::RegisterBenchmark(zsurf::Screen, zsurf::DrawOnScreen)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(zsurf::ScreenWhole, zsurf::DrawOnScreenWhole)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(zsurf::Compute, zsurf::DrawOnly)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zsurf::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto& seconds = reporter.seconds;
+  if (seconds.count(zsurf::Compute) != 0) {
+    for (const char* screen : {zsurf::Screen, zsurf::ScreenWhole}) {
+      if (seconds.count(screen) == 0) continue;
+      std::printf("%s / %s = %.2f\n", screen, zsurf::Compute,
+                  seconds.at(screen) / seconds.at(zsurf::Compute));
+    }
+  }
+  return 0;
+}

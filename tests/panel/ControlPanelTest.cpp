@@ -1,0 +1,483 @@
+#include "panel/ControlPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Drawings.h"
+
+namespace zsurf {
+namespace {
+
+// Reads the next modal message box as soon as it shows, optionally presses
+// Ctrl+C in it, and closes it with its OK button.
+class NextMessageBox {
+ public:
+  explicit NextMessageBox(bool pressCopy = false) : pressCopy_(pressCopy) {
+    poll_.setInterval(0);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Inspect(); });
+    poll_.start();
+  }
+  bool seen = false;
+  QString title, text, clipboard;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+
+ private:
+  void Inspect() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll_.stop();
+    seen = true;
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+    if (pressCopy_) {
+      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      clipboard = QGuiApplication::clipboard()->text();
+    }
+    box->button(QMessageBox::Ok)->click();
+  }
+  bool pressCopy_;
+  QTimer poll_;
+};
+
+// Runs the application's event loop as the program's main does, with the
+// given first step; returns the exit code, or NotEnded when nothing has
+// ended the loop after the given time.
+constexpr int NotEnded = -1;
+int RunEventLoop(const std::function<void()>& firstStep, int milliseconds = 10000) {
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(NotEnded); });
+  giveUp.start(milliseconds);
+  QTimer::singleShot(0, firstStep);
+  return QApplication::exec();
+}
+
+class ControlPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  }
+
+  QLineEdit* Edit(const char* name) const { return panel.findChild<QLineEdit*>(name); }
+  QPushButton* Button(const char* name) const { return panel.findChild<QPushButton*>(name); }
+  TDraw3D& View() const { return panel.View(); }
+  QString Y2() const { return Edit("EditY2")->text(); }
+  std::vector<std::uint8_t> Raster() const { return Pixels(View().Image()); }
+  QStringList Texts() const {
+    QStringList texts;
+    for (const QLineEdit* edit : panel.findChildren<QLineEdit*>()) texts << edit->text();
+    return texts;
+  }
+
+  void ClickStart() { QTest::mouseClick(Button("Start_Button"), Qt::LeftButton); }
+  // Clicks into the field, replaces its text by typing, and stays there.
+  void Type(const char* name, const QString& text) {
+    QLineEdit* edit = Edit(name);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  // Moves the focus on from the field, as the Tab key does.
+  void Leave(const char* name) {
+    QTest::mouseClick(Edit(name), Qt::LeftButton);
+    QTest::keyClick(Edit(name), Qt::Key_Tab);
+  }
+  // What the view window shows on the screen is the raster, shifted by the
+  // panel's bevel; the raster's last column and row lie beyond the panel.
+  bool ScreenShowsTheRaster() const {
+    const QImage screen = View().screen()->grabWindow(View().winId()).toImage();
+    const zsurf::Raster& raster = View().Image();
+    for (int y = 0; y + 1 < raster.Height(); ++y) {
+      for (int x = 0; x + 1 < raster.Width(); ++x) {
+        const std::uint8_t* pixel = raster.Row(y) + 3 * x;
+        if (screen.pixelColor(x + 1, y + 1) != QColor(pixel[2], pixel[1], pixel[0])) return false;
+      }
+    }
+    return true;
+  }
+
+  TControl_Panel panel;
+};
+
+PlotFields WithFormula(const char* formula) {
+  PlotFields fields = DefaultFields();
+  fields.Formula = formula;
+  return fields;
+}
+
+TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
+  EXPECT_EQ(panel.objectName(), "Control_Panel");
+  EXPECT_EQ(panel.windowTitle(), "Control Panel");
+  EXPECT_EQ(panel.frameGeometry(), QRect(6, 1, 444, 149));
+  EXPECT_EQ(View().objectName(), "Draw3D");
+  EXPECT_EQ(View().windowTitle(), "Orthographic Projection of z=f(x,y)");
+  EXPECT_TRUE(View().isVisible());
+  EXPECT_EQ(View().pos(), QPoint(10, 150));
+  EXPECT_EQ(View().size(), QSize(750, 500));
+  EXPECT_EQ(View().Image().Width(), 750);
+  EXPECT_EQ(View().Image().Height(), 500);
+  EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
+
+  const struct {
+    const char* name;
+    QRect geometry;
+    const char* text;
+  } controls[] = {
+      {"StaticText10", {26, 7, 64, 20}, "Projection"},
+      {"StaticText5", {7, 33, 93, 20}, "Horizont. angle"},
+      {"EditAlfa", {98, 33, 39, 21}, "30"},
+      {"StaticText6", {7, 59, 86, 20}, "Vertical angle"},
+      {"EditBeta", {98, 59, 39, 21}, "20"},
+      {"StaticText14", {143, 7, 39, 20}, "Scale"},
+      {"StaticText15", {143, 33, 20, 20}, "x ="},
+      {"EditX1", {163, 33, 39, 21}, "-3"},
+      {"EditX2", {208, 33, 40, 21}, "3"},
+      {"StaticText16", {143, 59, 21, 20}, "y ="},
+      {"EditY1", {163, 59, 39, 21}, "-2"},
+      {"EditY2", {208, 59, 40, 21}, "2"},
+      {"StaticText1", {254, 7, 87, 20}, "Function limits"},
+      {"StaticText2", {254, 33, 20, 20}, "x ="},
+      {"EditBoundX1", {280, 33, 39, 21}, "-2"},
+      {"EditBoundX2", {325, 33, 40, 21}, "2"},
+      {"StaticText3", {254, 59, 21, 20}, "y ="},
+      {"EditBoundY1", {280, 59, 39, 21}, "-2"},
+      {"EditBoundY2", {325, 59, 40, 21}, "2"},
+      {"StaticText4", {7, 85, 38, 20}, "f(x,y)="},
+      {"EditRov", {52, 85, 358, 21}, "exp(-x^2-y^2)"},
+      {"Start_Button", {371, 33, 39, 20}, "Start"},
+      {"Exit_Button", {371, 59, 39, 20}, "Exit"},
+  };
+  for (const auto& control : controls) {
+    const QWidget* widget = panel.findChild<QWidget*>(control.name);
+    ASSERT_NE(widget, nullptr) << control.name;
+    EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+    EXPECT_EQ(widget->property("text").toString(), control.text) << control.name;
+    const bool label = qobject_cast<const QLabel*>(widget) != nullptr;
+    EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), label ? 15 : 10) << control.name;
+    EXPECT_EQ(widget->isEnabled(), control.name != std::string_view("EditY2")) << control.name;
+    if (label) {
+      EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << control.name;
+    }
+  }
+  EXPECT_EQ(panel.findChildren<QWidget*>().size(), std::size(controls));
+}
+
+TEST_F(ControlPanel, UsesASansSerifWhereMsSansSerifIsMissing) {
+  const QString family = QFontInfo(panel.findChild<QLabel*>("StaticText4")->font()).family();
+  EXPECT_TRUE(family == "MS Sans Serif" || family == "DejaVu Sans") << family.toStdString();
+}
+
+TEST_F(ControlPanel, TabsThroughTheFieldsInOrder) {
+  QStringList order;
+  QWidget* const first = Button("Start_Button");
+  QWidget* widget = first;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != first);
+  EXPECT_EQ(order, QStringList({"Start_Button", "EditX1", "EditX2", "EditY1", "EditY2",
+                                "Exit_Button", "EditBoundX1", "EditBoundX2", "EditBoundY1",
+                                "EditBoundY2", "EditRov", "EditAlfa", "EditBeta"}));
+  // The disabled EditY2 is skipped.
+  QTest::mouseClick(Edit("EditY1"), Qt::LeftButton);
+  QTest::keyClick(Edit("EditY1"), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Button("Exit_Button"));
+}
+
+TEST_F(ControlPanel, LeavingAScaleFieldSetsTheUpperY) {
+  const struct {
+    const char *x1, *x2, *y1, *y2;
+  } cases[] = {
+      {"-3", "3", "-2", "2.00"},         {"-3", "4", "-2", "2.67"}, {"0", "1", "-1", "-0.33"},
+      {"0", "0.375", "-0.125", "0.13"},  // exactly 0.125: a half goes away from zero
+      {"0", "0.375", "-0.375", "-0.13"},
+  };
+  for (const char* source : {"EditX1", "EditX2", "EditY1", "EditBoundX1"}) {
+    for (const auto& c : cases) {
+      Edit("EditY2")->setText("2");
+      Edit("EditX1")->setText(c.x1);
+      Edit("EditX2")->setText(c.x2);
+      Edit("EditY1")->setText(c.y1);
+      Leave(source);
+      EXPECT_EQ(Y2(), c.y2) << source << " " << c.x1 << " " << c.x2 << " " << c.y1;
+    }
+  }
+}
+
+TEST_F(ControlPanel, TheUpperYFollowsTheViewsClientArea) {
+  View().resize(500, 500);
+  Leave("EditBoundX1");
+  EXPECT_EQ(Y2(), "4.00");
+  EXPECT_EQ(View().Image().Width(), 750);
+  EXPECT_EQ(View().Image().Height(), 500);
+}
+
+TEST_F(ControlPanel, OtherFieldsNeverChangeTheUpperY) {
+  Edit("EditX2")->setText("4");  // leaving a scale field now would write 2.67
+  for (const char* name :
+       {"EditBoundX2", "EditBoundY1", "EditBoundY2", "EditRov", "EditAlfa", "EditBeta"}) {
+    Type(name, Edit(name)->text() + "0");
+    QTest::keyClick(Edit(name), Qt::Key_Tab);
+    EXPECT_EQ(Y2(), "2") << name;
+  }
+}
+
+TEST_F(ControlPanel, AMalformedScaleFieldLeavesTheUpperYAlone) {
+  NextMessageBox box;
+  for (const char* text : {"abc", "1e999", ""}) {
+    Type("EditX2", text);
+    QTest::keyClick(Edit("EditX2"), Qt::Key_Tab);
+    EXPECT_EQ(Y2(), "2") << text;
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(box.seen);
+}
+
+TEST_F(ControlPanel, AnUpperYBeyondTheDoubleRangeIsReported) {
+  Edit("EditX1")->setText("-1e308");
+  Edit("EditX2")->setText("1e308");
+  Edit("EditY1")->setText("1e308");
+  NextMessageBox box;
+  Leave("EditY1");
+  EXPECT_EQ(box.title, "zsurf");
+  EXPECT_EQ(box.text, "Floating point overflow.");
+  EXPECT_EQ(Y2(), "2");
+}
+
+TEST_F(ControlPanel, WithAnEmptyClientAreaTheUpperYStays) {
+  View().resize(750, 0);
+  ASSERT_EQ(View().height(), 0);
+  NextMessageBox box;
+  Edit("EditX2")->setText("4");
+  Leave("EditX2");
+  QApplication::processEvents();
+  EXPECT_EQ(Y2(), "2");
+  EXPECT_FALSE(box.seen);
+}
+
+TEST_F(ControlPanel, AValueTypedJustBeforeStartIsDrawn) {
+  Type("EditX2", "4");
+  ClickStart();
+  EXPECT_EQ(Y2(), "2.67");
+  PlotFields fields = DefaultFields();
+  fields.ViewX2 = 4;
+  fields.ViewY2 = 2.67;
+  EXPECT_EQ(View().ViewY2, 2.67);
+  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+}
+
+// The click arrives while the view window is active: the focus moves to Start
+// without a focus-out, so Start itself brings the upper y up to date.
+TEST_F(ControlPanel, AValueTypedJustBeforeStartOnAnInactivePanelIsDrawn) {
+  Type("EditX2", "4");
+  View().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&View()));
+  EXPECT_EQ(Y2(), "2");  // losing the activation is no focus-out for SetY2
+  ClickStart();
+  EXPECT_EQ(Y2(), "2.67");
+  PlotFields fields = DefaultFields();
+  fields.ViewX2 = 4;
+  fields.ViewY2 = 2.67;
+  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+}
+
+TEST_F(ControlPanel, StartDrawsWhatTheDriverAloneDraws) {
+  ClickStart();
+  EXPECT_FALSE(panel.Drawing());
+  const CoreDrawing core = DrawCore(DefaultFields());
+  EXPECT_EQ(core.polylines, AllPolylines);
+  EXPECT_TRUE(Raster() == core.pixels);
+  EXPECT_TRUE(ScreenShowsTheRaster());
+}
+
+// Pending events are served after each polyline, once it is on the screen.
+TEST_F(ControlPanel, TheDrawingGrowsOnTheScreenLineByLine) {
+  bool shown = false;
+  std::vector<std::uint8_t> atFirstPolyline;
+  QTimer::singleShot(0, [&] {
+    shown = ScreenShowsTheRaster();
+    atFirstPolyline = Raster();
+  });
+  ClickStart();
+  EXPECT_TRUE(atFirstPolyline == DrawCore(DefaultFields(), 1).pixels);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ControlPanel, AFormulaErrorIsShownAndTheLinesBeforeItStay) {
+  Type("EditRov", "1/x");
+  NextMessageBox box;
+  ClickStart();
+  ASSERT_TRUE(box.seen);
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.text, "Dělení nulou");
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(box.buttons, QStringList({"OK"}));
+  // The 21st line, at x = 0, is not drawn.
+  EXPECT_TRUE(Raster() == DrawCore(WithFormula("1/x"), 20).pixels);
+}
+
+// However a run ends, the screen shows the raster: here the cleared one
+// instead of the drawing before.
+TEST_F(ControlPanel, AfterACompileErrorTheScreenShowsTheClearedRaster) {
+  ClickStart();
+  ASSERT_TRUE(ScreenShowsTheRaster());
+  Type("EditRov", "(");
+  NextMessageBox box;
+  ClickStart();
+  EXPECT_EQ(box.text, "Chybny vyraz");
+  EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
+  EXPECT_TRUE(ScreenShowsTheRaster());
+}
+
+TEST_F(ControlPanel, AFaultIsReportedAndTheProgramCarriesOn) {
+  Type("EditRov", "exp(800)");
+  {
+    NextMessageBox box;
+    ClickStart();
+    EXPECT_EQ(box.title, "zsurf");
+    EXPECT_EQ(box.text, "Floating point overflow.");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QStringList({"OK"}));
+  }
+  Type("EditRov", "exp(-x^2-y^2)");
+  Type("EditX1", "3");  // a scale window of no width
+  {
+    NextMessageBox box;
+    ClickStart();
+    EXPECT_EQ(box.title, "zsurf");
+    EXPECT_EQ(box.text, "Floating point division by zero.");
+  }
+  Type("EditX1", "-3");
+  ClickStart();
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+}
+
+TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
+  Type("EditBoundX1", " -2 ");
+  Type("EditBoundX2", "1,5");
+  ClickStart();
+  PlotFields fields = DefaultFields();
+  fields.Limits.BoundX2 = 1.5;
+  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+}
+
+TEST_F(ControlPanel, AMalformedNumberStopsStartBeforeAnythingIsCleared) {
+  ClickStart();
+  const std::vector<std::uint8_t> drawing = Raster();
+  for (const auto& [name, text] : {std::pair{"EditAlfa", "abc"}, {"EditBoundY2", "1e999"}}) {
+    const QString original = Edit(name)->text();
+    Type(name, text);
+    const QStringList texts = Texts();
+    NextMessageBox box;
+    ClickStart();
+    EXPECT_EQ(box.title, "Error") << name;
+    EXPECT_EQ(box.text, "Chybne cislo") << name;
+    EXPECT_EQ(panel.focusWidget(), Edit(name)) << name;
+    EXPECT_EQ(Edit(name)->selectedText(), text) << name;
+    EXPECT_EQ(Texts(), texts) << name;
+    EXPECT_TRUE(Raster() == drawing) << name;
+    Type(name, original);
+  }
+}
+
+// The click comes after the first polyline; at the next one the new run has
+// cleared the raster and drawn its own first line.
+TEST_F(ControlPanel, StartDuringADrawingAbandonsIt) {
+  std::vector<std::uint8_t> atNextPolyline;
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(panel.Drawing());
+    Edit("EditRov")->setText("x*y");
+    QTimer::singleShot(0, [&] { atNextPolyline = Raster(); });
+    ClickStart();
+  });
+  ClickStart();
+  EXPECT_TRUE(atNextPolyline == DrawCore(WithFormula("x*y"), 1).pixels);
+  EXPECT_FALSE(panel.Drawing());
+  EXPECT_TRUE(Raster() == DrawCore(WithFormula("x*y")).pixels);
+}
+
+TEST_F(ControlPanel, AHundredClicksDuringADrawingDrawOnePicture) {
+  int clicks = 0;
+  QTimer clicker;
+  clicker.setInterval(0);
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    if (++clicks == 100) clicker.stop();
+    ClickStart();
+  });
+  clicker.start();
+  ClickStart();
+  EXPECT_EQ(clicks, 100);
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+}
+
+TEST_F(ControlPanel, ExitDuringADrawingStopsItAndQuitsWithZero) {
+  const int code = RunEventLoop([this] {
+    QTimer::singleShot(0, [this] { QTest::mouseClick(Button("Exit_Button"), Qt::LeftButton); });
+    ClickStart();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(View().isVisible());
+  EXPECT_FALSE(panel.Drawing());
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), 1).pixels);
+}
+
+TEST_F(ControlPanel, ClosingThePanelOnlyHidesIt) {
+  // Qt posts its quit on closing the last window; 100 ms leave it ample time.
+  const int code = RunEventLoop([this] { panel.close(); }, 100);
+  EXPECT_EQ(code, NotEnded);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(View().isVisible());
+}
+
+TEST_F(ControlPanel, ClosingTheViewEndsTheProgram) {
+  EXPECT_EQ(RunEventLoop([this] { View().close(); }), 0);
+}
+
+TEST_F(ControlPanel, ClosingTheViewDuringADrawingEndsTheProgramAfterIt) {
+  const int code = RunEventLoop([this] {
+    QTimer::singleShot(0, [this] { View().close(); });
+    ClickStart();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+}
+
+TEST_F(ControlPanel, CtrlCCopiesEachMessageBox) {
+  Type("EditRov", "(");
+  {
+    NextMessageBox box(true);
+    ClickStart();
+    EXPECT_EQ(box.clipboard,
+              "---------------------------\nError\n---------------------------\nChybny vyraz\n"
+              "---------------------------\nOK   \n---------------------------\n");
+  }
+  Type("EditRov", "exp(800)");
+  {
+    NextMessageBox box(true);
+    ClickStart();
+    EXPECT_EQ(box.clipboard,
+              "---------------------------\nzsurf\n---------------------------\n"
+              "Floating point overflow.\n---------------------------\nOK   \n"
+              "---------------------------\n");
+  }
+}
+
+}  // namespace
+}  // namespace zsurf

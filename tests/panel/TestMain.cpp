@@ -1,0 +1,17 @@
+// The panel's window tests run headless; gtest's test discovery runs this
+// binary at build time, so the platform is chosen before QApplication exists.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "panel/ControlPanel.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(zsurf::ApplicationName);
+  return RUN_ALL_TESTS();
+}
