@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,31 @@ TControl_Panel::~TControl_Panel() = default;
 // Designer stores fonts in points only; the panel's fonts are given in pixels.
 void TControl_Panel::SetFontSizes() {
   SetPixelSize(*this, WindowFontPixels);
-  for (QLabel* label : findChildren<QLabel*>()) SetPixelSize(*label, LabelFontPixels);
+  const QList<QLabel*> labels = findChildren<QLabel*>();
+  for (QLabel* label : labels) SetPixelSize(*label, LabelFontPixels);
+  CondenseToFit(labels);
+}
+
+// The labels' boxes are made for a narrow font. Where a wider one stands in,
+// it is condensed (same height) just enough for every caption to fit its box.
+void TControl_Panel::CondenseToFit(const QList<QLabel*>& labels) {
+  constexpr int Step = 5, Narrowest = 50;
+  const auto fits = [&](int stretch) {
+    for (const QLabel* label : labels) {
+      QFont font = label->font();
+      font.setStretch(stretch);
+      if (QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) return false;
+    }
+    return true;
+  };
+  int stretch = QFont::Unstretched;
+  while (stretch > Narrowest && !fits(stretch)) stretch -= Step;
+  if (stretch == QFont::Unstretched) return;
+  for (QLabel* label : labels) {
+    QFont font = label->font();
+    font.setStretch(stretch);
+    label->setFont(font);
+  }
 }
 
 void TControl_Panel::WatchUpperYSources() {

@@ -15,12 +15,15 @@
 // closing the view ends the program (after a running drawing, which goes on to
 // its end).
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "panel/PlotDriver.h"
 #include "view/TDraw3D.h"
+
+class QLabel;
 
 namespace zsurf {
 
@@ -53,6 +56,7 @@ class TControl_Panel : public QWidget {
   void SetY2();
 
   void SetFontSizes();
+  static void CondenseToFit(const QList<QLabel*>& labels);
   void WatchUpperYSources();
   void SetY2Reporting();
   std::optional<PlotFields> ReadFields();

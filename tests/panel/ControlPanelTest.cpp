@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -182,6 +183,14 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
 TEST_F(ControlPanel, UsesASansSerifWhereMsSansSerifIsMissing) {
   const QString family = QFontInfo(panel.findChild<QLabel*>("StaticText4")->font()).family();
   EXPECT_TRUE(family == "MS Sans Serif" || family == "DejaVu Sans") << family.toStdString();
+}
+
+TEST_F(ControlPanel, EveryLabelShowsItsWholeCaption) {
+  for (const QLabel* label : panel.findChildren<QLabel*>()) {
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+        << label->objectName().toStdString();
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), 15) << label->objectName().toStdString();
+  }
 }
 
 TEST_F(ControlPanel, TabsThroughTheFieldsInOrder) {
