@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
+
+#include <immintrin.h>
 
 #include "FloatingPointFault.h"
 
@@ -25,8 +28,9 @@ static_assert(sizeof(Extended) >= 10 && __LDBL_MANT_DIG__ == 64,
 // underflow becomes a subnormal or zero silently.
 inline double StoreDouble(Extended value) {
   // Halfway between the largest double and 2^1024: from here on a value rounds
-  // to infinity. Testing the extended value keeps it in its register; NaN
-  // fails the test too.
+  // to infinity. Testing the extended value before the store (NaN fails the
+  // test too) lets the store go straight to the value's place: a test of the
+  // stored double takes fewer instructions but one more trip through memory.
   constexpr Extended OverflowBound = 0x1.fffffffffffff8p1023L;
   if (!(std::fabs(value) < OverflowBound)) [[unlikely]] {
     RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
@@ -43,10 +47,9 @@ inline Extended Divide(Extended a, Extended b) {
   return a / b;
 }
 
-// Nearest signed 32-bit integer, a half to the even neighbour. A value that is
-// not finite or rounds outside the 32-bit range raises the invalid-operation
-// fault.
-inline std::int32_t RoundToInteger(Extended value) {
+// Nearest signed 32-bit integer, a half to the even neighbour, or nothing for
+// a value that is not finite or rounds outside the 32-bit range.
+inline std::optional<std::int32_t> TryRoundToInteger(Extended value) {
   // rint, unlike nearbyint, compiles inline without a library call; the
   // default rounding mode makes it round a half to even, and the inexact
   // flag is never read.
@@ -54,11 +57,41 @@ inline std::int32_t RoundToInteger(Extended value) {
   // The test fails for NaN too; the infinities lie outside the range.
   if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
         rounded <= std::numeric_limits<std::int32_t>::max())) {
-    RaiseFault(FaultKind::InvalidOperation);
+    return std::nullopt;
   }
   // Through double, which holds the whole number exactly: converting a double
   // to an integer needs no change of the x87 rounding mode.
   return static_cast<std::int32_t>(static_cast<double>(rounded));
+}
+
+// The same for a double, in one SSE conversion instead of the x87 rounding:
+// cvtsd2si rounds by the default MXCSR mode, a half to even, and gives the
+// "integer indefinite" INT64_MIN, far outside the 32-bit range, for NaN, the
+// infinities and every value beyond the 64-bit range.
+inline std::optional<std::int32_t> TryRoundToInteger(double value) {
+  const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+  if (rounded < std::numeric_limits<std::int32_t>::min() ||
+      rounded > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+// The rounded value, or the invalid-operation fault for a rounding that gave
+// nothing.
+inline std::int32_t RoundedOrFault(std::optional<std::int32_t> rounded) {
+  if (!rounded) RaiseFault(FaultKind::InvalidOperation);
+  return *rounded;
+}
+
+// Nearest signed 32-bit integer, a half to the even neighbour. A value that is
+// not finite or rounds outside the 32-bit range raises the invalid-operation
+// fault. The double form is the faster one.
+inline std::int32_t RoundToInteger(Extended value) {
+  return RoundedOrFault(TryRoundToInteger(value));
+}
+inline std::int32_t RoundToInteger(double value) {
+  return RoundedOrFault(TryRoundToInteger(value));
 }
 
 // Sine and cosine in extended precision, giving 0 for an argument of

@@ -236,6 +236,8 @@ TEST(EvaluateFormula, FloatingPointFaultsLeaveWithoutAMessage) {
       {"2^(10^10)", 0, FaultKind::InvalidOperation},
       {"0^(0.5*10^10)", 0, FaultKind::InvalidOperation},
       {"x^2147483648", 2, FaultKind::InvalidOperation},
+      {"x^(2^31)", 2, FaultKind::InvalidOperation},
+      {"x^2", 1e200, FaultKind::Overflow},
       {"fa(10^10)", 0, FaultKind::InvalidOperation},
   };
   for (const auto& [formula, x, fault] : cases) {
@@ -294,6 +296,59 @@ TEST(EvaluateFormula, RefusesProgramsNoCompilationWrites) {
   PostfixProgram pushes;
   for (std::size_t i = 0; i + 1 < pushes.size(); ++i) pushes[i] = FormulaToken{'$', double(i)};
   EXPECT_EQ(EvaluateFormula(pushes, error, FormulaVariables{}), 254);
+  EXPECT_EQ(error, "Chybný výraz");
+}
+
+// A number right before '^' is taken as the exponent without being pushed;
+// the power must come out as it does for an exponent computed on the stack:
+// the same value, message or fault.
+TEST(EvaluateFormula, AConstantExponentActsAsAComputedOne) {
+  struct Outcome {
+    double value;
+    std::string error;
+    std::optional<FaultKind> fault;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto run = [](const std::string& formula, double x, double y) {
+    Outcome outcome{};
+    outcome.fault = FaultOf([&] {
+      const auto [value, error] = Evaluate(formula, x, y);
+      outcome.value = value;
+      outcome.error = error;
+    });
+    return outcome;
+  };
+  const double bases[] = {0,    -0.0,  2,      -2,       0.5, 0x1.7382d1e77ae64p+0,
+                          -1.1, 1e200, 1e-200, 1.0000001};
+  const char* exponents[] = {"0", "1", "2", "3", "7", "0.5", "2.5", "1024", "1025", "2147483648"};
+  for (const double x : bases) {
+    for (const std::string exponent : exponents) {
+      const double y = DecimalToDouble(exponent);
+      const Outcome constant = run("x^" + exponent, x, y);
+      EXPECT_EQ(constant, run("x^y", x, y)) << x << "^" << exponent;
+      EXPECT_EQ(run("1/x^" + exponent, x, y), run("1/x^y", x, y)) << "1/" << x << "^" << exponent;
+    }
+  }
+  // The square rounds once, like any product.
+  const double c = 0x1.7382d1e77ae64p+0;
+  EXPECT_EQ(Evaluate("x^2", c).value, double(E(c) * c));
+}
+
+// The look-ahead of a number at '^' stays inside the program and the stack.
+TEST(EvaluateFormula, ANumberBeforeAPowerNeedsABase) {
+  std::string error;
+  PostfixProgram noBase;
+  noBase[0] = FormulaToken{'$', 2};
+  noBase[1] = FormulaToken{'^', 0};
+  EvaluateFormula(noBase, error, FormulaVariables{});
+  EXPECT_EQ(error, "Chybný výraz");
+
+  // A number just before the end token in the last place.
+  PostfixProgram lastNumber;
+  lastNumber.fill(FormulaToken{'X', 0});
+  lastNumber[ProgramSize - 2] = FormulaToken{'$', 3};
+  lastNumber.back() = FormulaToken{'%', 0};
+  EXPECT_EQ(EvaluateFormula(lastNumber, error, FormulaVariables{}), 3);
   EXPECT_EQ(error, "Chybný výraz");
 }
 

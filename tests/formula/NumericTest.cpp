@@ -53,26 +53,39 @@ TEST(Divide, ZeroDivisorFaults) {
   EXPECT_EQ(FaultOf([] { Divide(0, 0); }), FaultKind::InvalidOperation);
 }
 
-TEST(RoundToInteger, HalvesGoToEvenAndRangeIsChecked) {
+// The extended and the double form round alike: the double one converts in
+// SSE, whose "integer indefinite" for NaN and values beyond 64 bits must not
+// pass for a 32-bit integer.
+template <typename Real>
+void ExpectRoundingToInteger() {
   struct Case {
-    Extended in;
+    Real in;
     std::int32_t out;
   };
-  for (auto [in, out] : {Case{2.5L, 2},
-                         {3.5L, 4},
-                         {-2.5L, -2},
-                         {-3.5L, -4},
-                         {0.49999L, 0},
-                         {2147483647.4L, 2147483647},
-                         {-2147483648.5L, -2147483648}}) {
+  for (auto [in, out] : {Case{Real(2.5L), 2},
+                         {Real(3.5L), 4},
+                         {Real(-2.5L), -2},
+                         {Real(-3.5L), -4},
+                         {Real(0.5L), 0},
+                         {Real(0.49999L), 0},
+                         {Real(2147483647.4L), 2147483647},
+                         {Real(-2147483648.5L), -2147483648}}) {
     EXPECT_EQ(RoundToInteger(in), out) << static_cast<double>(in);
+    EXPECT_EQ(TryRoundToInteger(in), out) << static_cast<double>(in);
   }
-  for (Extended bad :
-       {2147483647.5L, -2147483648.6L, 1e12L, std::numeric_limits<Extended>::infinity(),
-        std::numeric_limits<Extended>::quiet_NaN()}) {
+  for (Real bad :
+       {Real(2147483647.5L), Real(-2147483648.6L), Real(1e12L), Real(-0x1p63L), Real(1e19L),
+        Real(-1e19L), std::numeric_limits<Real>::infinity(), -std::numeric_limits<Real>::infinity(),
+        std::numeric_limits<Real>::quiet_NaN()}) {
     EXPECT_EQ(FaultOf([&] { RoundToInteger(bad); }), FaultKind::InvalidOperation)
         << static_cast<double>(bad);
+    EXPECT_EQ(TryRoundToInteger(bad), std::nullopt) << static_cast<double>(bad);
   }
+}
+
+TEST(RoundToInteger, HalvesGoToEvenAndRangeIsChecked) {
+  ExpectRoundingToInteger<Extended>();
+  ExpectRoundingToInteger<double>();
 }
 
 TEST(SineOrZero, GivesZeroFromTwoToTheSixtyThreeOn) {
