@@ -10,9 +10,9 @@
 namespace zsurf {
 
 enum class Message {
-  BadExpression,        // scanner, compiler
-  BadNumber,            // compiler; also a malformed number in a panel field
-  DivisionByZero,       // evaluator from here on
+  BadExpression,   // scanner, compiler
+  BadNumber,       // compiler; also a malformed number in a panel field
+  DivisionByZero,  // evaluator from here on
   BadPowerBase,
   BadLogarithmArgument,
   UndefinedTangent,

@@ -18,15 +18,23 @@ const char* FloatingPointFault::what() const noexcept {
   return "Invalid floating point operation";
 }
 
-void RaiseFault(FaultKind kind) { throw FloatingPointFault(kind); }
+void RaiseFault(FaultKind kind) {
+  throw FloatingPointFault(kind);
+}
 
-Extended SineOrZero(Extended x) { return std::fabs(x) >= 0x1p63L ? 0 : std::sin(x); }
+Extended SineOrZero(Extended x) {
+  return std::fabs(x) >= 0x1p63L ? 0 : std::sin(x);
+}
 
-Extended CosineOrZero(Extended x) { return std::fabs(x) >= 0x1p63L ? 0 : std::cos(x); }
+Extended CosineOrZero(Extended x) {
+  return std::fabs(x) >= 0x1p63L ? 0 : std::cos(x);
+}
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // from_chars reports both overflow and underflow to zero as out of range. The
 // number overflowed exactly when its magnitude is at least 1, i.e. when a
@@ -63,7 +71,9 @@ double ConvertChecked(std::string_view number, std::string_view mantissa, long l
 
 }  // namespace
 
-double DecimalToDouble(std::string_view digits) { return ConvertChecked(digits, digits, 0); }
+double DecimalToDouble(std::string_view digits) {
+  return ConvertChecked(digits, digits, 0);
+}
 
 RealConversion TextToReal(std::string_view text) {
   const auto size = text.size();

@@ -16,13 +16,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: screen_probe X Y WIDTH HEIGHT [out.png]\n");
     return 2;
   }
-  const QImage screen =
-      QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+      QImage::Format_RGB32);
   if (argc == 6 && !screen.save(argv[5])) {
     std::fprintf(stderr, "screen_probe: cannot write %s\n", argv[5]);
     return 2;
   }
-  const QRect area = QRect(atoi(argv[1]), atoi(argv[2]), atoi(argv[3]), atoi(argv[4])) & screen.rect();
+  const QRect area =
+      QRect(atoi(argv[1]), atoi(argv[2]), atoi(argv[3]), atoi(argv[4])) & screen.rect();
   long red = 0;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
