@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <algorithm>
 
 #include "ui_TDraw3D.h"
 
@@ -14,16 +16,57 @@ RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+namespace {
+
+QRect ToQRect(const PixelRect& rect) {
+  return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// Qt hands a drawing of 96 rows or more to its thread pool, which costs more
+// than it saves: the rows go in bands below that.
+void DrawImage(QPainter& painter, const QImage& image, const QRect& rect) {
+  constexpr int BandRows = 64;
+  for (int top = rect.top(); top <= rect.bottom(); top += BandRows) {
+    const QRect band(rect.left(), top, rect.width(), std::min(BandRows, rect.bottom() + 1 - top));
+    painter.drawImage(band.topLeft(), image, band);
+  }
+}
+
+// After a clear, every pixel outside the rectangles drawn since holds the
+// clear colour.
+void PaintChanges(QPainter& painter, const QImage& image, const RasterChanges& changes) {
+  if (changes.cleared) {
+    painter.fillRect(image.rect(), QColor(changes.clearRed, changes.clearGreen, changes.clearBlue));
+  }
+  for (const PixelRect& drawn : changes) DrawImage(painter, image, ToQRect(drawn));
+}
+
+}  // namespace
+
+void RasterImage::RepaintChanges(const RasterChanges& changes) {
+  repaintRegion_ = changes.cleared ? QRegion(rect()) : QRegion();
+  for (const PixelRect& drawn : changes) repaintRegion_ += ToQRect(drawn);
+  repainting_ = &changes;
+  repaint(repaintRegion_);
+  repainting_ = nullptr;
+}
+
 void RasterImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect& wanted = event->rect();
-  const QRect shown = raster_ ? wanted & QRect(0, 0, raster_->Width(), raster_->Height()) : QRect();
+  const QRect bounds = raster_ ? QRect(0, 0, raster_->Width(), raster_->Height()) : QRect();
   // Only before the raster is sized is there any part of the widget it does not cover.
-  if (shown != wanted) painter.fillRect(wanted, palette().window());
-  if (shown.isEmpty()) return;
+  if (!bounds.contains(wanted)) painter.fillRect(wanted, palette().window());
+  if (bounds.isEmpty()) return;
   const QImage image(raster_->Bits(), raster_->Width(), raster_->Height(), raster_->BytesPerLine(),
                      QImage::Format_BGR888);
-  painter.drawImage(shown.topLeft(), image, shown);
+  QRegion fromRaster = event->region();
+  if (repainting_) {
+    PaintChanges(painter, image, *repainting_);
+    // Anything else that Qt wants painted at the same time.
+    fromRaster = repainting_->cleared ? QRegion() : fromRaster - repaintRegion_;
+  }
+  for (const QRect& rect : fromRaster) DrawImage(painter, image, rect & bounds);
 }
 
 TDraw3D::TDraw3D(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TDraw3D>()) {
@@ -42,10 +85,8 @@ void TDraw3D::SetImageSize(std::int32_t width, std::int32_t height) {
 }
 
 void TDraw3D::RepaintImage() {
-  const PixelRect changed = TakeChangedRect();
-  if (changed.Empty()) return;
-  ui_->Image->repaint(changed.left, changed.top, changed.right - changed.left,
-                      changed.bottom - changed.top);
+  const RasterChanges changes = TakeChanges();
+  if (!changes.Empty()) ui_->Image->RepaintChanges(changes);
 }
 
 QWidget* TDraw3D::ImageWidget() const {

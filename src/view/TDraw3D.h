@@ -6,6 +6,7 @@
 // No layout manager: once sized, panel and image keep their geometry whatever
 // the window's size, and the white background shows around them.
 
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -27,12 +28,19 @@ class RasterImage : public QWidget {
   explicit RasterImage(QWidget* parent = nullptr);
   // The raster must outlive the widget; it may be resized in between.
   void SetRaster(const Raster* raster) { raster_ = raster; }
+  // Repaints at once the pixels these changes of the raster cover, each
+  // rectangle read from the raster once. After a clear that is the whole
+  // image: the clear colour, and only the rectangles drawn since from the raster.
+  void RepaintChanges(const RasterChanges& changes);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const Raster* raster_ = nullptr;
+  // Set only while RepaintChanges paints: the changes and the region they cover.
+  const RasterChanges* repainting_ = nullptr;
+  QRegion repaintRegion_;
 };
 
 class TDraw3D : public QWidget, public View3D {

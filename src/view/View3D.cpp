@@ -11,7 +11,7 @@ namespace zsurf {
 
 void View3D::SetImageSize(std::int32_t width, std::int32_t height) {
   image_.Resize(std::max(width, 0), std::max(height, 0));
-  changed_ = {};
+  changes_ = {};
 }
 
 void View3D::ClearImage(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -24,7 +24,11 @@ void View3D::ClearImage(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
       row[3 * x + 2] = red;
     }
   }
-  changed_ = {0, 0, image_.Width(), image_.Height()};
+  changes_ = {};
+  changes_.cleared = width > 0 && image_.Height() > 0;
+  changes_.clearRed = red;
+  changes_.clearGreen = green;
+  changes_.clearBlue = blue;
 }
 
 // Each step stores its field before the next one reads it, so a failing
@@ -38,11 +42,10 @@ void View3D::SetViewport(double left, double right, double bottom, double top) {
 
 namespace {
 
-// Only values that round into the 32-bit range (halves to even at both ends)
-// are rounded; any other value, NaN included, is off the raster.
+// A value that is not finite or rounds outside the 32-bit range is off the
+// raster, with no fault.
 std::int32_t RoundOntoRaster(Extended value) {
-  constexpr Extended Lowest = -2147483648.5L, AboveHighest = 2147483647.5L;
-  return value >= Lowest && value < AboveHighest ? RoundToInteger(value) : View3D::OffRaster;
+  return TryRoundToInteger(value).value_or(View3D::OffRaster);
 }
 
 }  // namespace
@@ -55,20 +58,35 @@ std::int32_t View3D::MapToRow(double v) const {
   return RoundOntoRaster(Extended(MapQY) - Extended(MapKY) * v);
 }
 
-void View3D::MarkChanged(PixelPoint first, PixelPoint second) {
-  const PixelRect line{std::min(first.column, second.column), std::min(first.row, second.row),
-                       std::max(first.column, second.column) + 1,
-                       std::max(first.row, second.row) + 1};
-  if (changed_.Empty()) {
-    changed_ = line;
-    return;
-  }
-  changed_ = {std::min(changed_.left, line.left), std::min(changed_.top, line.top),
-              std::max(changed_.right, line.right), std::max(changed_.bottom, line.bottom)};
+namespace {
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
-PixelRect View3D::TakeChangedRect() {
-  return std::exchange(changed_, PixelRect{});
+}  // namespace
+
+void RasterChanges::AddLine(const PixelRect& line) {
+  if (count > 0) {
+    PixelRect& last = rects[count - 1];
+    const PixelRect both = Union(last, line);
+    if (count == Capacity || both.Area() <= last.Area() + line.Area() + MergeSlack) {
+      last = both;
+      return;
+    }
+  }
+  rects[count++] = line;
+}
+
+void View3D::MarkChanged(PixelPoint first, PixelPoint second) {
+  changes_.AddLine({std::min(first.column, second.column), std::min(first.row, second.row),
+                    std::max(first.column, second.column) + 1,
+                    std::max(first.row, second.row) + 1});
+}
+
+RasterChanges View3D::TakeChanges() {
+  return std::exchange(changes_, RasterChanges{});
 }
 
 }  // namespace zsurf

@@ -31,6 +31,33 @@ struct PixelPoint {
 struct PixelRect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return right <= left || bottom <= top; }
+  std::int64_t Area() const { return std::int64_t(right - left) * (bottom - top); }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// What was written into the raster since it was last asked: whether it was
+// cleared, and to which colour, and the rectangles of the lines drawn since.
+// Every pixel written lies in one of the rectangles or, after a clear,
+// anywhere; after a clear every pixel outside the rectangles holds the clear
+// colour. A fixed record: noting a line never allocates.
+struct RasterChanges {
+  static constexpr std::size_t Capacity = 64;
+  // A line's rectangle joins the last one when their union covers at most
+  // this many pixels more than the two; each rectangle costs the screen
+  // about as much as converting this many pixels.
+  static constexpr std::int64_t MergeSlack = 256;
+
+  bool cleared = false;
+  std::uint8_t clearRed = 0, clearGreen = 0, clearBlue = 0;
+  std::array<PixelRect, Capacity> rects{};
+  std::size_t count = 0;
+
+  bool Empty() const { return !cleared && count == 0; }
+  const PixelRect* begin() const { return rects.data(); }
+  const PixelRect* end() const { return rects.data() + count; }
+  // Records the rectangle of a drawn line; when the record is full, it
+  // widens the last rectangle instead.
+  void AddLine(const PixelRect& line);
 };
 
 class View3D {
@@ -81,15 +108,15 @@ class View3D {
   double EvaluateFormula(const PostfixProgram& program, std::string& error) const;
 
   const Raster& Image() const { return image_; }
-  // The pixels written since the last call (ClearImage counts as all of
-  // them); the window repaints just that part of the screen.
-  PixelRect TakeChangedRect();
+  // What was written since the last call; the window repaints just that part
+  // of the screen.
+  RasterChanges TakeChanges();
 
  private:
   void MarkChanged(PixelPoint first, PixelPoint second);
 
   Raster image_;
-  PixelRect changed_;
+  RasterChanges changes_;
 };
 
 }  // namespace zsurf

@@ -110,13 +110,13 @@ TEST_F(DrawLine, AnEndOffTheRasterDropsTheWholeLine) {
       {{5, 5}, {5, View3D::OffRaster}},
   };
   view.ClearImage(255, 255, 255);
-  view.TakeChangedRect();
+  view.TakeChanges();
   for (const auto& [first, second] : lines) {
     view.DrawLine(first, second, 1, 2, 3);
     view.DrawLine(second, first, 1, 2, 3);
   }
   EXPECT_EQ(DrawnPixels(view.Image()), PixelSet{});
-  EXPECT_TRUE(view.TakeChangedRect().Empty());
+  EXPECT_TRUE(view.TakeChanges().Empty());
 }
 
 TEST_F(DrawLine, ReachesTheLastColumnAndRow) {

@@ -43,7 +43,7 @@ TEST(SetImageSize, NegativeSizesCountAsZero) {
   EXPECT_EQ(view.Image().Width(), 0);
   EXPECT_EQ(view.Image().Height(), 0);
   view.ClearImage(1, 2, 3);
-  EXPECT_TRUE(view.TakeChangedRect().Empty());
+  EXPECT_TRUE(view.TakeChanges().Empty());
 }
 
 // Each pixel holds blue, green, red in this order; the padding at the end of a
@@ -76,20 +76,36 @@ TEST(ClearImage, AnEmptyRasterIsNoError) {
     view.SetImageSize(width, height);
     view.ClearImage(1, 2, 3);
     EXPECT_EQ(view.Image().BytesPerLine() * view.Image().Height(), 0);
-    EXPECT_TRUE(view.TakeChangedRect().Empty());
+    EXPECT_TRUE(view.TakeChanges().Empty());
   }
 }
 
-TEST(ClearImage, ChangesTheWholeRaster) {
+// After a clear the whole raster changed, and is the clear colour outside
+// the lines drawn since.
+TEST(ClearImage, ChangesTheWholeRasterToItsColour) {
   View3D view;
   view.SetImageSize(750, 500);
+  view.ClearImage(1, 2, 3);
+  view.DrawLine({5, 6}, {7, 6}, 255, 0, 0);
+  const RasterChanges changes = view.TakeChanges();
+  EXPECT_TRUE(changes.cleared);
+  EXPECT_EQ(changes.clearRed, 1);
+  EXPECT_EQ(changes.clearGreen, 2);
+  EXPECT_EQ(changes.clearBlue, 3);
+  ASSERT_EQ(changes.count, 1u);
+  EXPECT_EQ(changes.rects[0], (PixelRect{5, 6, 8, 7}));
+  EXPECT_TRUE(view.TakeChanges().Empty());
+}
+
+// A clear forgets the lines drawn before it: they are gone from the raster.
+TEST(ClearImage, ForgetsTheLinesDrawnBefore) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  view.DrawLine({5, 6}, {7, 6}, 255, 0, 0);
   view.ClearImage(255, 255, 255);
-  const PixelRect changed = view.TakeChangedRect();
-  EXPECT_EQ(changed.left, 0);
-  EXPECT_EQ(changed.top, 0);
-  EXPECT_EQ(changed.right, 750);
-  EXPECT_EQ(changed.bottom, 500);
-  EXPECT_TRUE(view.TakeChangedRect().Empty());
+  const RasterChanges changes = view.TakeChanges();
+  EXPECT_TRUE(changes.cleared);
+  EXPECT_EQ(changes.count, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,7 +48,7 @@ TEST_F(Polyline, FewerThanTwoPointsDrawNothing) {
     view.Points[1] = AtPixel(50, 50);
     view.DrawPolyline(view.Points, n, 255, 0, 0);
     EXPECT_EQ(DrawnPixels(view.Image()), PixelSet{}) << n;
-    EXPECT_TRUE(view.TakeChangedRect().Empty());
+    EXPECT_TRUE(view.TakeChanges().Empty());
   }
 }
 
@@ -105,8 +106,15 @@ TEST_F(Polyline, ColourBytesArriveAsBlueGreenRed) {
   EXPECT_EQ(pixel[2], 10);
 }
 
-// Whatever was drawn since the last call lies inside the changed rectangle.
-TEST_F(Polyline, TheChangedRectangleCoversEveryPixelWritten) {
+bool Covers(const RasterChanges& changes, std::int32_t column, std::int32_t row) {
+  return std::any_of(changes.begin(), changes.end(), [&](const PixelRect& rect) {
+    return column >= rect.left && column < rect.right && row >= rect.top && row < rect.bottom;
+  });
+}
+
+// Whatever was drawn since the last call lies inside the changed rectangles,
+// also when there are more lines than the record holds rectangles.
+TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   std::uint32_t seed = 1;
   auto next = [&seed](int limit) {
     seed = seed * 1664525u + 1013904223u;
@@ -114,25 +122,31 @@ TEST_F(Polyline, TheChangedRectangleCoversEveryPixelWritten) {
   };
   for (int round = 0; round < 20; ++round) {
     MakeWhite(view, 750, 500);
-    const int lines = 1 + next(5);
+    const int lines = 1 + next(3 * int(RasterChanges::Capacity));
     for (int k = 0; k < lines; ++k) {
-      view.DrawLine({next(760) - 5, next(510) - 5}, {next(760) - 5, next(510) - 5}, 255, 0, 0);
+      const PixelPoint first{next(760) - 5, next(510) - 5};
+      const PixelPoint second{first.column + next(61) - 30, first.row + next(61) - 30};
+      view.DrawLine(first, second, 255, 0, 0);
     }
-    const PixelRect changed = view.TakeChangedRect();
+    const RasterChanges changes = view.TakeChanges();
+    EXPECT_FALSE(changes.cleared);
     for (const auto& [column, row] : DrawnPixels(view.Image())) {
-      EXPECT_TRUE(column >= changed.left && column < changed.right && row >= changed.top &&
-                  row < changed.bottom)
-          << column << "," << row;
+      ASSERT_TRUE(Covers(changes, column, row)) << column << "," << row << " round " << round;
     }
-    EXPECT_TRUE(view.TakeChangedRect().Empty());
+    EXPECT_TRUE(view.TakeChanges().Empty());
   }
+}
+
+// Lines that nearly share a rectangle share it; lines far apart keep their
+// own, so the screen does not repaint the space between them.
+TEST_F(Polyline, NearbyLinesShareARectangleAndDistantOnesDoNot) {
   view.DrawLine({2, 3}, {7, 5}, 255, 0, 0);
   view.DrawLine({9, 1}, {9, 1}, 255, 0, 0);
-  const PixelRect changed = view.TakeChangedRect();
-  EXPECT_EQ(changed.left, 2);
-  EXPECT_EQ(changed.top, 1);
-  EXPECT_EQ(changed.right, 10);
-  EXPECT_EQ(changed.bottom, 6);
+  view.DrawLine({500, 400}, {510, 420}, 255, 0, 0);
+  const RasterChanges changes = view.TakeChanges();
+  ASSERT_EQ(changes.count, 2u);
+  EXPECT_EQ(changes.rects[0], (PixelRect{2, 1, 10, 6}));
+  EXPECT_EQ(changes.rects[1], (PixelRect{500, 400, 511, 421}));
 }
 
 }  // namespace

@@ -7,7 +7,13 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace zsurf {
@@ -22,6 +28,33 @@ class Draw3DWindow : public ::testing::Test {
     window.show();
   }
   QImage Screen() { return window.grab().toImage(); }
+  void ShowExposed() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+  }
+  // Where what was flushed to the screen differs from the raster, in the part
+  // of the raster that the panel shows (shifted by its bevel); empty when
+  // they agree.
+  std::string ScreenDifference() {
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    const Raster& raster = window.Image();
+    for (int y = 0; y + 1 < raster.Height(); ++y) {
+      for (int x = 0; x + 1 < raster.Width(); ++x) {
+        const std::uint8_t* pixel = raster.Row(y) + 3 * x;
+        const QColor expected(pixel[2], pixel[1], pixel[0]);
+        const QColor shown = screen.pixelColor(x + 1, y + 1);
+        if (shown != expected) {
+          return QString("%1,%2: %3 shown, %4 in the raster")
+              .arg(x)
+              .arg(y)
+              .arg(shown.name(), expected.name())
+              .toStdString();
+        }
+      }
+    }
+    return "";
+  }
   QRect PanelGeometry() const { return window.findChild<QFrame*>("Panel")->geometry(); }
   QRect ImageGeometry() const { return window.ImageWidget()->geometry(); }
   TDraw3D window;
@@ -88,14 +121,15 @@ TEST_F(Draw3DWindow, ResizingTheWindowMovesNothingAndShowsWhiteAround) {
   EXPECT_EQ(ImageGeometry(), QRect(1, 1, 750, 500));
 }
 
-// Records the rectangles the image widget is asked to paint.
+// Records the regions the image widget is asked to paint.
 class PaintLog : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    if (event->type() == QEvent::Paint)
+      regions.push_back(static_cast<QPaintEvent*>(event)->region());
     return false;
   }
-  std::vector<QRect> rects;
+  std::vector<QRegion> regions;
 };
 
 TEST_F(Draw3DWindow, RepaintsAtOnceJustWhatChanged) {
@@ -105,17 +139,79 @@ TEST_F(Draw3DWindow, RepaintsAtOnceJustWhatChanged) {
   window.ClearImage(255, 255, 255);
   window.RepaintImage();
   // All of the raster that the panel leaves visible.
-  EXPECT_EQ(log.rects, std::vector<QRect>{QRect(0, 0, 749, 499)});
-  log.rects.clear();
+  EXPECT_EQ(log.regions, std::vector<QRegion>{QRegion(0, 0, 749, 499)});
+  log.regions.clear();
   window.DrawLine({5, 5}, {60, 40}, 255, 0, 0);
   window.DrawLine({70, 2}, {70, 2}, 255, 0, 0);
   window.RepaintImage();
-  EXPECT_EQ(log.rects, std::vector<QRect>{QRect(5, 2, 66, 39)});
-  log.rects.clear();
+  // The two lines' rectangles, not the space between them.
+  EXPECT_EQ(log.regions, std::vector<QRegion>{QRegion(5, 5, 56, 36) + QRect(70, 2, 1, 1)});
+  log.regions.clear();
   window.RepaintImage();
-  EXPECT_TRUE(log.rects.empty());
+  EXPECT_TRUE(log.regions.empty());
   window.ImageWidget()->removeEventFilter(&log);
   EXPECT_EQ(Screen().pixelColor(61, 41), QColor(255, 0, 0));
+}
+
+// After every repaint the screen, read back from what was flushed to it,
+// shows exactly the raster: after a clear, where only the lines are read
+// from the raster; with more lines between two repaints than the record of
+// changes holds rectangles; after a clear to another colour.
+TEST_F(Draw3DWindow, EveryRepaintLeavesTheScreenShowingTheRaster) {
+  ShowExposed();
+  std::uint32_t seed = 7;
+  auto next = [&seed](int limit) {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 8) % limit;
+  };
+  PixelPoint end{375, 250};
+  for (const QColor& background : {QColor(255, 255, 255), QColor(1, 2, 3)}) {
+    window.ClearImage(background.red(), background.green(), background.blue());
+    window.RepaintImage();
+    ASSERT_EQ(ScreenDifference(), "");
+    window.ClearImage(background.red(), background.green(), background.blue());
+    for (int polyline = 0; polyline < 8; ++polyline) {
+      const int lines = 1 + next(3 * int(RasterChanges::Capacity));
+      for (int k = 0; k < lines; ++k) {
+        const int reach = k % 16 == 0 ? 400 : 20;
+        const PixelPoint start = end;
+        end = {std::clamp(start.column + next(2 * reach + 1) - reach, 0, 749),
+               std::clamp(start.row + next(2 * reach + 1) - reach, 0, 499)};
+        window.DrawLine(start, end, std::uint8_t(30 * polyline), 0, std::uint8_t(255 - polyline));
+      }
+      window.RepaintImage();
+      ASSERT_EQ(ScreenDifference(), "") << "polyline " << polyline;
+    }
+  }
+}
+
+// Paints that Qt asks for by itself show the raster too: when the window is
+// shown again, on an update, and an update still pending when the changes
+// are repainted.
+TEST_F(Draw3DWindow, PaintsThatQtAsksForShowTheRaster) {
+  ShowExposed();
+  window.ClearImage(255, 255, 255);
+  window.RepaintImage();
+  // Lines written but not repainted: the screen is stale.
+  window.DrawLine({0, 0}, {748, 498}, 255, 0, 0);
+  window.TakeChanges();
+  ASSERT_NE(ScreenDifference(), "");
+  window.hide();
+  ShowExposed();
+  EXPECT_EQ(ScreenDifference(), "");
+
+  window.DrawLine({0, 498}, {748, 0}, 0, 0, 255);
+  window.TakeChanges();
+  window.ImageWidget()->update();
+  QApplication::processEvents();
+  EXPECT_EQ(ScreenDifference(), "");
+
+  window.DrawLine({10, 300}, {700, 310}, 0, 255, 0);
+  window.TakeChanges();
+  window.ImageWidget()->update(QRect(5, 295, 710, 20));
+  window.DrawLine({100, 100}, {120, 130}, 0, 0, 0);
+  window.RepaintImage();
+  EXPECT_EQ(ScreenDifference(), "");
 }
 
 }  // namespace

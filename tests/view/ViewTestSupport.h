@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -28,6 +29,11 @@ inline PixelSet DrawnPixels(const Raster& raster) {
   return pixels;
 }
 
+inline void PrintTo(const PixelRect& rect, std::ostream* out) {
+  *out << "[" << rect.left << ", " << rect.right << ") x [" << rect.top << ", " << rect.bottom
+       << ")";
+}
+
 // Matches a callable that raises the floating-point fault with this report.
 inline auto RaisesFault(const char* report) {
   return testing::ThrowsMessage<FloatingPointFault>(testing::StrEq(report));
@@ -37,7 +43,7 @@ inline auto RaisesFault(const char* report) {
 inline void MakeWhite(View3D& view, std::int32_t width, std::int32_t height) {
   view.SetImageSize(width, height);
   view.ClearImage(255, 255, 255);
-  view.TakeChangedRect();
+  view.TakeChanges();
 }
 
 }  // namespace zsurf
