@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 
 #include "formula/Messages.h"
@@ -71,19 +72,23 @@ void TControl_Panel::SetFontSizes() {
 
 // The labels' boxes are made for a narrow font. Where a wider one stands in,
 // it is condensed (same height) just enough for every caption to fit its box.
+// Widths shrink about in proportion to the stretch, which gives the first
+// guess; the rounding of glyph advances may need a little more.
 void TControl_Panel::CondenseToFit(const QList<QLabel*>& labels) {
-  constexpr int Step = 5, Narrowest = 50;
-  const auto fits = [&](int stretch) {
+  const auto widestOverBox = [&](int stretch) {
+    double ratio = 0;
     for (const QLabel* label : labels) {
       QFont font = label->font();
       font.setStretch(stretch);
-      if (QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) return false;
+      const int advance = QFontMetrics(font).horizontalAdvance(label->text());
+      ratio = std::max(ratio, double(advance) / label->width());
     }
-    return true;
+    return ratio;
   };
-  int stretch = QFont::Unstretched;
-  while (stretch > Narrowest && !fits(stretch)) stretch -= Step;
-  if (stretch == QFont::Unstretched) return;
+  const double ratio = widestOverBox(QFont::Unstretched);
+  if (ratio <= 1) return;
+  int stretch = int(int(QFont::Unstretched) / ratio);
+  while (widestOverBox(stretch) > 1) --stretch;
   for (QLabel* label : labels) {
     QFont font = label->font();
     font.setStretch(stretch);

@@ -65,13 +65,18 @@ void RasterImage::paintEvent(QPaintEvent* event) {
     PaintChanges(painter, image, *repainting_);
     // Anything else that Qt wants painted at the same time.
     fromRaster = repainting_->cleared ? QRegion() : fromRaster - repaintRegion_;
+  } else if (pending_ && pending_->cleared) {
+    // A clear not yet shown (as when the window first appears): the raster
+    // holds the clear colour but for the lines drawn since.
+    PaintChanges(painter, image, *pending_);
+    fromRaster = QRegion();
   }
   for (const QRect& rect : fromRaster) DrawImage(painter, image, rect & bounds);
 }
 
 TDraw3D::TDraw3D(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TDraw3D>()) {
   ui_->setupUi(this);
-  ui_->Image->SetRaster(&Image());
+  ui_->Image->SetRaster(&Image(), &PendingChanges());
 }
 
 TDraw3D::~TDraw3D() = default;

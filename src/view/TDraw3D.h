@@ -26,8 +26,12 @@ class RasterImage : public QWidget {
 
  public:
   explicit RasterImage(QWidget* parent = nullptr);
-  // The raster must outlive the widget; it may be resized in between.
-  void SetRaster(const Raster* raster) { raster_ = raster; }
+  // The raster and the record of its changes not yet shown must outlive the
+  // widget; the raster may be resized in between.
+  void SetRaster(const Raster* raster, const RasterChanges* pending) {
+    raster_ = raster;
+    pending_ = pending;
+  }
   // Repaints at once the pixels these changes of the raster cover, each
   // rectangle read from the raster once. After a clear that is the whole
   // image: the clear colour, and only the rectangles drawn since from the raster.
@@ -38,6 +42,7 @@ class RasterImage : public QWidget {
 
  private:
   const Raster* raster_ = nullptr;
+  const RasterChanges* pending_ = nullptr;
   // Set only while RepaintChanges paints: the changes and the region they cover.
   const RasterChanges* repainting_ = nullptr;
   QRegion repaintRegion_;

@@ -111,6 +111,8 @@ class View3D {
   // What was written since the last call; the window repaints just that part
   // of the screen.
   RasterChanges TakeChanges();
+  // What was written since the last TakeChanges, without taking it.
+  const RasterChanges& PendingChanges() const { return changes_; }
 
  private:
   void MarkChanged(PixelPoint first, PixelPoint second);

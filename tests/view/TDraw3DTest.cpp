@@ -212,6 +212,16 @@ TEST_F(Draw3DWindow, PaintsThatQtAsksForShowTheRaster) {
   window.DrawLine({100, 100}, {120, 130}, 0, 0, 0);
   window.RepaintImage();
   EXPECT_EQ(ScreenDifference(), "");
+
+  // A clear and lines not yet shown when Qt asks for a paint.
+  window.ClearImage(1, 2, 3);
+  window.DrawLine({0, 0}, {748, 498}, 255, 0, 0);
+  window.hide();
+  ShowExposed();
+  EXPECT_EQ(ScreenDifference(), "");
+  window.DrawLine({0, 498}, {748, 0}, 0, 0, 255);
+  window.RepaintImage();
+  EXPECT_EQ(ScreenDifference(), "");
 }
 
 }  // namespace
