@@ -88,7 +88,7 @@ void TControl_Panel::CondenseToFit(const QList<QLabel*>& labels) {
   const double ratio = widestOverBox(QFont::Unstretched);
   if (ratio <= 1) return;
   int stretch = int(int(QFont::Unstretched) / ratio);
-  while (widestOverBox(stretch) > 1) --stretch;
+  while (stretch > 1 && widestOverBox(stretch) > 1) --stretch;
   for (QLabel* label : labels) {
     QFont font = label->font();
     font.setStretch(stretch);
