@@ -33,12 +33,12 @@ void PrepareView(View3D& view, const PlotFields& fields, FunctionLimits& limits)
   view.StepY = GridStep(limits.BoundY1, limits.BoundY2);
 }
 
-// Point k of the given line: X and Y are the formula's variables.
-void SetGridPoint(View3D& view, const FunctionLimits& limits, Family family, int line, int k) {
-  const int xIndex = family == Family::ConstantX ? line : k;
-  const int yIndex = family == Family::ConstantX ? k : line;
-  view.VarX = GridSample(limits.BoundX1, limits.BoundX2, xIndex);
-  view.VarY = GridSample(limits.BoundY1, limits.BoundY2, yIndex);
+// The k-th sample along x, or along y.
+double SampleX(const FunctionLimits& limits, int k) {
+  return GridSample(limits.BoundX1, limits.BoundX2, k);
+}
+double SampleY(const FunctionLimits& limits, int k) {
+  return GridSample(limits.BoundY1, limits.BoundY2, k);
 }
 
 }  // namespace
@@ -57,9 +57,14 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, FunctionLimits& l
   view.CompileFormula(fields.Formula, error, program);
 
   for (const Family family : {Family::ConstantX, Family::ConstantY}) {
+    const bool constantX = family == Family::ConstantX;
     for (int line = 0; line <= GridIntervals; ++line) {
+      // The line's own coordinate is the same at all of its points.
+      const double across = constantX ? SampleX(limits, line) : SampleY(limits, line);
       for (int k = 0; k <= GridIntervals; ++k) {
-        SetGridPoint(view, limits, family, line, k);
+        const double along = constantX ? SampleY(limits, k) : SampleX(limits, k);
+        view.VarX = constantX ? across : along;
+        view.VarY = constantX ? along : across;
         view.Points[k] = {view.VarX, view.VarY, view.EvaluateFormula(program, error)};
         if (!error.empty()) return {RunEnd::FormulaError, error};
       }

@@ -44,8 +44,11 @@ void PaintChanges(QPainter& painter, const QImage& image, const RasterChanges& c
 }  // namespace
 
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
+  // After a clear the whole image is repainted, the lines' rectangles with it.
   repaintRegion_ = changes.cleared ? QRegion(rect()) : QRegion();
-  for (const PixelRect& drawn : changes) repaintRegion_ += ToQRect(drawn);
+  if (!changes.cleared) {
+    for (const PixelRect& drawn : changes) repaintRegion_ += ToQRect(drawn);
+  }
   repainting_ = &changes;
   repaint(repaintRegion_);
   repainting_ = nullptr;
