@@ -4,9 +4,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <algorithm>
 
 #include "ui_TDraw3D.h"
+#include "view/RasterBands.h"
 
 namespace zsurf {
 
@@ -43,12 +45,19 @@ void PaintChanges(QPainter& painter, const QImage& image, const RasterChanges& c
 
 }  // namespace
 
+QRegion LinesRegion(const RasterChanges& changes, std::vector<PixelRect>& bands) {
+  // Uniting the rectangles one by one costs more than painting them.
+  BandRects(changes, bands);
+  QVarLengthArray<QRect, 4 * RasterChanges::Capacity> rects;
+  for (const PixelRect& band : bands) rects.append(ToQRect(band));
+  QRegion region;
+  region.setRects(rects.constData(), int(rects.size()));
+  return region;
+}
+
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
   // After a clear the whole image is repainted, the lines' rectangles with it.
-  repaintRegion_ = changes.cleared ? QRegion(rect()) : QRegion();
-  if (!changes.cleared) {
-    for (const PixelRect& drawn : changes) repaintRegion_ += ToQRect(drawn);
-  }
+  repaintRegion_ = changes.cleared ? QRegion(rect()) : LinesRegion(changes, bands_);
   repainting_ = &changes;
   repaint(repaintRegion_);
   repainting_ = nullptr;
@@ -66,8 +75,10 @@ void RasterImage::paintEvent(QPaintEvent* event) {
   QRegion fromRaster = event->region();
   if (repainting_) {
     PaintChanges(painter, image, *repainting_);
-    // Anything else that Qt wants painted at the same time.
-    fromRaster = repainting_->cleared ? QRegion() : fromRaster - repaintRegion_;
+    // Anything else that Qt wants painted at the same time. Usually that is
+    // nothing, and comparing the regions costs far less than subtracting them.
+    const bool onlyChanges = repainting_->cleared || fromRaster == repaintRegion_;
+    fromRaster = onlyChanges ? QRegion() : fromRaster - repaintRegion_;
   } else if (pending_ && pending_->cleared) {
     // A clear not yet shown (as when the window first appears): the raster
     // holds the clear colour but for the lines drawn since.

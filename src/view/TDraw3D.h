@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "view/View3D.h"
 
@@ -18,6 +19,10 @@ namespace zsurf {
 namespace Ui {
 class TDraw3D;
 }
+
+// The region that the rectangles of these changes cover (a clear aside),
+// set from their bands in one go; `bands` is scratch space kept between calls.
+QRegion LinesRegion(const RasterChanges& changes, std::vector<PixelRect>& bands);
 
 // Paints a raster unscaled from its own top-left corner, read in place from
 // the raster's memory as B,G,R bytes.
@@ -46,6 +51,7 @@ class RasterImage : public QWidget {
   // Set only while RepaintChanges paints: the changes and the region they cover.
   const RasterChanges* repainting_ = nullptr;
   QRegion repaintRegion_;
+  std::vector<PixelRect> bands_;
 };
 
 class TDraw3D : public QWidget, public View3D {

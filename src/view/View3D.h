@@ -45,7 +45,7 @@ struct RasterChanges {
   // A line's rectangle joins the last one when their union covers at most
   // this many pixels more than the two; each rectangle costs the screen
   // about as much as converting this many pixels.
-  static constexpr std::int64_t MergeSlack = 256;
+  static constexpr std::int64_t MergeSlack = 128;
 
   bool cleared = false;
   std::uint8_t clearRed = 0, clearGreen = 0, clearBlue = 0;

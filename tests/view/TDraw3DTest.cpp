@@ -153,6 +153,29 @@ TEST_F(Draw3DWindow, RepaintsAtOnceJustWhatChanged) {
   EXPECT_EQ(Screen().pixelColor(61, 41), QColor(255, 0, 0));
 }
 
+// The region set from the bands is the one Qt builds by uniting the
+// rectangles, in Qt's own form (equality compares the rectangle lists).
+TEST(LinesRegion, EqualsTheUnionOfTheRectangles) {
+  std::uint32_t seed = 11;
+  auto next = [&seed](int limit) {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 8) % limit;
+  };
+  std::vector<PixelRect> bands;
+  for (int round = 0; round < 300; ++round) {
+    RasterChanges changes;
+    changes.count = 1 + next(int(RasterChanges::Capacity));
+    QRegion united;
+    for (std::size_t i = 0; i < changes.count; ++i) {
+      const int left = next(700), top = next(450);
+      changes.rects[i] = {left, top, left + 1 + next(50), top + 1 + next(40)};
+      united += QRect(changes.rects[i].left, changes.rects[i].top, changes.rects[i].right - left,
+                      changes.rects[i].bottom - top);
+    }
+    ASSERT_EQ(LinesRegion(changes, bands), united) << "round " << round;
+  }
+}
+
 // After every repaint the screen, read back from what was flushed to it,
 // shows exactly the raster: after a clear, where only the lines are read
 // from the raster; with more lines between two repaints than the record of
