@@ -85,7 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
-  QApplication::setApplicationName(zsurf::ApplicationName);
+  zsurf::SetUpApplication();
   benchmark::RegisterBenchmark(zsurf::Screen, zsurf::DrawOnScreen)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(zsurf::ScreenWhole, zsurf::DrawOnScreenWhole)
       ->Unit(benchmark::kMillisecond);

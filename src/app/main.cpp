@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(zsurf::ApplicationName);
+  zsurf::SetUpApplication();
   zsurf::TControl_Panel Control_Panel;
   Control_Panel.show();
   return QApplication::exec();

@@ -1,7 +1,8 @@
 #include "panel/ControlPanel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,11 @@ bool LeavesForAnotherControl(const QEvent& event) {
 
 }  // namespace
 
+void SetUpApplication() {
+  QApplication::setApplicationName(ApplicationName);
+  QApplication::setStyle("Windows");
+}
+
 TControl_Panel::TControl_Panel(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TControl_Panel>()) {
   // Where the layout's font is missing, a sans-serif of the same pixel sizes.
@@ -78,9 +84,8 @@ void TControl_Panel::CondenseToFit(const QList<QLabel*>& labels) {
   const auto widestOverBox = [&](int stretch) {
     double ratio = 0;
     for (const QLabel* label : labels) {
-      QFont font = label->font();
-      font.setStretch(stretch);
-      const int advance = QFontMetrics(font).horizontalAdvance(label->text());
+      const int advance =
+          QFontMetrics(Condensed(label->font(), stretch)).horizontalAdvance(label->text());
       ratio = std::max(ratio, double(advance) / label->width());
     }
     return ratio;
@@ -89,11 +94,17 @@ void TControl_Panel::CondenseToFit(const QList<QLabel*>& labels) {
   if (ratio <= 1) return;
   int stretch = int(int(QFont::Unstretched) / ratio);
   while (stretch > 1 && widestOverBox(stretch) > 1) --stretch;
-  for (QLabel* label : labels) {
-    QFont font = label->font();
-    font.setStretch(stretch);
-    label->setFont(font);
-  }
+  for (QLabel* label : labels) label->setFont(Condensed(label->font(), stretch));
+}
+
+// The face that the font resolves to is kept and narrowed by the font engine;
+// left to itself the font database would pick another face for a narrower
+// width where one is installed. So the labels look the same on every machine,
+// and start-up loads one font file, not two.
+QFont TControl_Panel::Condensed(QFont font, int stretch) {
+  font.setStyleName(QFontInfo(font).styleName());
+  font.setStretch(stretch);
+  return font;
 }
 
 void TControl_Panel::WatchUpperYSources() {

@@ -34,6 +34,12 @@ class TControl_Panel;
 // The application's name: the title of fault reports.
 inline constexpr char ApplicationName[] = "zsurf";
 
+// What the program's windows share, set once the application object exists:
+// the application's name, and Qt's Windows style, the bevelled controls of
+// the desktop that the panel's layout was drawn for (lighter to start, too,
+// than the default style).
+void SetUpApplication();
+
 class TControl_Panel : public QWidget {
   Q_OBJECT
 
@@ -57,6 +63,7 @@ class TControl_Panel : public QWidget {
 
   void SetFontSizes();
   static void CondenseToFit(const QList<QLabel*>& labels);
+  static QFont Condensed(QFont font, int stretch);
   void WatchUpperYSources();
   void SetY2Reporting();
   std::optional<PlotFields> ReadFields();

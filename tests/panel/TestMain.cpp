@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
-  QApplication::setApplicationName(zsurf::ApplicationName);
+  zsurf::SetUpApplication();
   return RUN_ALL_TESTS();
 }
