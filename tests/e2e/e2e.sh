@@ -9,7 +9,7 @@ zsurf=$1 probe=$2
 
 zsurf_pid=
 cleanup() {
-  [ -n "$zsurf_pid" ] && kill "$zsurf_pid" 2>/dev/null
+  [ -n "$zsurf_pid" ] && kill "$zsurf_pid" 2>/dev/null || true
   xsession_stop
 }
 trap cleanup EXIT

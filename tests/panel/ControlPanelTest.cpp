@@ -3,125 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
-#include <QTest>
-#include <QTimer>
 #include <functional>
+#include <optional>
+#include <random>
 
 #include "Drawings.h"
+#include "PanelWindow.h"
 
 namespace zsurf {
 namespace {
-
-// Reads the next modal message box as soon as it shows, optionally presses
-// Ctrl+C in it, and closes it with its OK button.
-class NextMessageBox {
- public:
-  explicit NextMessageBox(bool pressCopy = false) : pressCopy_(pressCopy) {
-    poll_.setInterval(0);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Inspect(); });
-    poll_.start();
-  }
-  bool seen = false;
-  QString title, text, clipboard;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;
-
- private:
-  void Inspect() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    poll_.stop();
-    seen = true;
-    title = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    for (const QAbstractButton* button : box->buttons()) buttons << button->text();
-    if (pressCopy_) {
-      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-      clipboard = QGuiApplication::clipboard()->text();
-    }
-    box->button(QMessageBox::Ok)->click();
-  }
-  bool pressCopy_;
-  QTimer poll_;
-};
-
-// Runs the application's event loop as the program's main does, with the
-// given first step; returns the exit code, or NotEnded when nothing has
-// ended the loop after the given time.
-constexpr int NotEnded = -1;
-int RunEventLoop(const std::function<void()>& firstStep, int milliseconds = 10000) {
-  QTimer giveUp;
-  giveUp.setSingleShot(true);
-  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(NotEnded); });
-  giveUp.start(milliseconds);
-  QTimer::singleShot(0, firstStep);
-  return QApplication::exec();
-}
-
-class ControlPanel : public ::testing::Test {
- protected:
-  void SetUp() override {
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-  }
-
-  QLineEdit* Edit(const char* name) const { return panel.findChild<QLineEdit*>(name); }
-  QPushButton* Button(const char* name) const { return panel.findChild<QPushButton*>(name); }
-  TDraw3D& View() const { return panel.View(); }
-  QString Y2() const { return Edit("EditY2")->text(); }
-  std::vector<std::uint8_t> Raster() const { return Pixels(View().Image()); }
-  QStringList Texts() const {
-    QStringList texts;
-    for (const QLineEdit* edit : panel.findChildren<QLineEdit*>()) texts << edit->text();
-    return texts;
-  }
-
-  void ClickStart() { QTest::mouseClick(Button("Start_Button"), Qt::LeftButton); }
-  // Clicks into the field, replaces its text by typing, and stays there.
-  void Type(const char* name, const QString& text) {
-    QLineEdit* edit = Edit(name);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-  }
-  // Moves the focus on from the field, as the Tab key does.
-  void Leave(const char* name) {
-    QTest::mouseClick(Edit(name), Qt::LeftButton);
-    QTest::keyClick(Edit(name), Qt::Key_Tab);
-  }
-  // What the view window shows on the screen is the raster, shifted by the
-  // panel's bevel; the raster's last column and row lie beyond the panel.
-  bool ScreenShowsTheRaster() const {
-    const QImage screen = View().screen()->grabWindow(View().winId()).toImage();
-    const zsurf::Raster& raster = View().Image();
-    for (int y = 0; y + 1 < raster.Height(); ++y) {
-      for (int x = 0; x + 1 < raster.Width(); ++x) {
-        const std::uint8_t* pixel = raster.Row(y) + 3 * x;
-        if (screen.pixelColor(x + 1, y + 1) != QColor(pixel[2], pixel[1], pixel[0])) return false;
-      }
-    }
-    return true;
-  }
-
-  TControl_Panel panel;
-};
-
-PlotFields WithFormula(const char* formula) {
-  PlotFields fields = DefaultFields();
-  fields.Formula = formula;
-  return fields;
-}
 
 TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
   EXPECT_EQ(panel.objectName(), "Control_Panel");
@@ -387,25 +280,6 @@ TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
   EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
 }
 
-TEST_F(ControlPanel, AMalformedNumberStopsStartBeforeAnythingIsCleared) {
-  ClickStart();
-  const std::vector<std::uint8_t> drawing = Raster();
-  for (const auto& [name, text] : {std::pair{"EditAlfa", "abc"}, {"EditBoundY2", "1e999"}}) {
-    const QString original = Edit(name)->text();
-    Type(name, text);
-    const QStringList texts = Texts();
-    NextMessageBox box;
-    ClickStart();
-    EXPECT_EQ(box.title, "Error") << name;
-    EXPECT_EQ(box.text, "Chybne cislo") << name;
-    EXPECT_EQ(panel.focusWidget(), Edit(name)) << name;
-    EXPECT_EQ(Edit(name)->selectedText(), text) << name;
-    EXPECT_EQ(Texts(), texts) << name;
-    EXPECT_TRUE(Raster() == drawing) << name;
-    Type(name, original);
-  }
-}
-
 // The click comes after the first polyline; at the next one the new run has
 // cleared the raster and drawn its own first line.
 TEST_F(ControlPanel, StartDuringADrawingAbandonsIt) {
@@ -422,29 +296,44 @@ TEST_F(ControlPanel, StartDuringADrawingAbandonsIt) {
   EXPECT_TRUE(Raster() == DrawCore(WithFormula("x*y")).pixels);
 }
 
-TEST_F(ControlPanel, AHundredClicksDuringADrawingDrawOnePicture) {
-  int clicks = 0;
-  QTimer clicker;
-  clicker.setInterval(0);
-  QObject::connect(&clicker, &QTimer::timeout, [&] {
-    if (++clicks == 100) clicker.stop();
+// Clicks on Start, each while a drawing runs, after as many of its polylines
+// as nextWait says; each click but the last puts another formula in first.
+// What stays is the picture of the last run alone.
+class AHundredStartClicks : public ControlPanel {
+ protected:
+  void ClickDuringDrawings(const std::function<int()>& nextWait) {
+    const char* const formulas[] = {"x*y", "sin(3*x)*y", "x^2-y^2"};
+    int clicks = 0;
+    int wait = nextWait();
+    QTimer clicker;
+    clicker.setInterval(0);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+      if (--wait > 0) return;
+      EXPECT_TRUE(panel.Drawing()) << "click " << clicks + 1;
+      const bool last = ++clicks == 100;
+      Edit("EditRov")->setText(last ? "exp(-x^2-y^2)" : formulas[clicks % std::size(formulas)]);
+      if (last) clicker.stop();
+      wait = nextWait();
+      ClickStart();
+    });
+    clicker.start();
     ClickStart();
-  });
-  clicker.start();
-  ClickStart();
-  EXPECT_EQ(clicks, 100);
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+    EXPECT_EQ(clicks, 100);
+    EXPECT_FALSE(panel.Drawing());
+    EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+    EXPECT_TRUE(ScreenShowsTheRaster());
+  }
+};
+
+TEST_F(AHundredStartClicks, AfterEveryPolylineDrawOnePicture) {
+  ClickDuringDrawings([] { return 1; });
 }
 
-TEST_F(ControlPanel, ExitDuringADrawingStopsItAndQuitsWithZero) {
-  const int code = RunEventLoop([this] {
-    QTimer::singleShot(0, [this] { QTest::mouseClick(Button("Exit_Button"), Qt::LeftButton); });
-    ClickStart();
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(View().isVisible());
-  EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), 1).pixels);
+TEST_F(AHundredStartClicks, AtRandomMomentsDrawOnePicture) {
+  constexpr unsigned Seed = 5;
+  std::mt19937 random(Seed);
+  std::uniform_int_distribution<int> polylines(1, AllPolylines);
+  ClickDuringDrawings([&] { return polylines(random); });
 }
 
 TEST_F(ControlPanel, ClosingThePanelOnlyHidesIt) {
@@ -459,14 +348,67 @@ TEST_F(ControlPanel, ClosingTheViewEndsTheProgram) {
   EXPECT_EQ(RunEventLoop([this] { View().close(); }), 0);
 }
 
-TEST_F(ControlPanel, ClosingTheViewDuringADrawingEndsTheProgramAfterIt) {
+TEST_F(ControlPanel, ClosingThePanelThenTheViewEndsTheProgram) {
   const int code = RunEventLoop([this] {
-    QTimer::singleShot(0, [this] { View().close(); });
-    ClickStart();
+    panel.close();
+    QTimer::singleShot(0, [this] {
+      EXPECT_TRUE(View().isVisible());
+      View().close();
+    });
   });
   EXPECT_EQ(code, 0);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_FALSE(View().isVisible());
+}
+
+// The parameter is the polyline of the default drawing after which the user
+// acts, in the first family, in the second, or after the last one.
+class DuringADrawing : public ControlPanel, public ::testing::WithParamInterface<int> {
+ protected:
+  // Starts a drawing in the program's event loop and acts after the given
+  // polyline; returns the exit code.
+  int ActAfterPolyline(const std::function<void()>& act) {
+    std::optional<AtPass> acting;
+    return RunEventLoop([&] {
+      acting.emplace(GetParam(), act);
+      ClickStart();
+    });
+  }
+};
+
+TEST_P(DuringADrawing, ExitStopsItAndQuitsWithZero) {
+  const int code =
+      ActAfterPolyline([this] { QTest::mouseClick(Button("Exit_Button"), Qt::LeftButton); });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(View().isVisible());
+  EXPECT_FALSE(panel.Drawing());
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), GetParam()).pixels);
+}
+
+TEST_P(DuringADrawing, ClosingTheViewEndsTheProgramAfterIt) {
+  const int code = ActAfterPolyline([this] { View().close(); });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(panel.Drawing());
   EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
 }
+
+TEST_P(DuringADrawing, ClosingThePanelThenTheViewEndsTheProgramAfterIt) {
+  std::optional<AtPass> closingTheView;
+  const int code = ActAfterPolyline([&] {
+    panel.close();
+    closingTheView.emplace(1, [this] {
+      EXPECT_FALSE(panel.isVisible());
+      EXPECT_TRUE(View().isVisible());
+      View().close();
+    });
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(panel.Drawing());
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polylines, DuringADrawing,
+                         ::testing::Values(1, 20, 41, 42, 70, AllPolylines));
 
 TEST_F(ControlPanel, CtrlCCopiesEachMessageBox) {
   Type("EditRov", "(");

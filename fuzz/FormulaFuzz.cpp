@@ -1,0 +1,209 @@
+// libFuzzer target for the formula engine. Any bytes are a typed formula: it
+// is scanned, compiled and evaluated at a handful of points, twice over. A
+// broken invariant aborts, which libFuzzer reports as a crash; the sanitizers
+// catch every read or write out of bounds.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "formula/FloatingPointFault.h"
+#include "formula/Formula.h"
+#include "formula/Messages.h"
+
+namespace zsurf {
+namespace {
+
+// The reports of the three floating-point faults.
+constexpr std::array<std::string_view, 3> FaultTexts = {
+    "Floating point overflow",
+    "Floating point division by zero",
+    "Invalid floating point operation",
+};
+
+// The values that x and y take: zero, the threshold of the evaluator's tests,
+// one, the bound of the sine and cosine, and a value near the double range.
+constexpr double PointValues[] = {0, 1e-15, -1e-15, 1, -1, 0x1p63, -0x1p63, 1e308};
+constexpr std::size_t PointCount = std::size(PointValues);
+
+// Every code an encoded formula may hold besides the function codes.
+constexpr std::string_view EncodedCharacters = "0123456789.()+-*/^PKNRSTXYZ";
+// The codes of a compiled program besides the operators and function codes.
+constexpr std::string_view OperandCodes = "$KNRSTXYZ";
+constexpr std::string_view BinaryOperators = "+-*/^";
+
+// Fills the caller's program before compiling: a rejected formula leaves it.
+constexpr FormulaToken Untouched = {0xFF, -1.5};
+
+void Require(bool holds, const char* invariant) {
+  if (holds) return;
+  std::fprintf(stderr, "formula_fuzz: broken invariant: %s\n", invariant);
+  std::abort();
+}
+
+bool Contains(std::string_view set, unsigned char c) {
+  return set.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool IsFunctionOrUnaryMinus(unsigned char c) {
+  return c >= code::UnaryMinus && c <= code::Fa;
+}
+
+// The compiler's two messages come first in the table, the evaluator's after.
+constexpr std::size_t CompilerMessageCount = 2;
+static_assert(static_cast<std::size_t>(Message::BadNumber) + 1 == CompilerMessageCount);
+
+bool IsIn(std::span<const std::string_view> texts, std::string_view text) {
+  return std::ranges::find(texts, text) != texts.end();
+}
+
+bool IsCompilerMessage(std::string_view text) {
+  return IsIn(std::span(MessageTexts).first(CompilerMessageCount), text);
+}
+
+bool IsEvaluatorMessage(std::string_view text) {
+  return IsIn(std::span(MessageTexts).subspan(CompilerMessageCount), text);
+}
+
+bool IsFaultText(std::string_view text) {
+  return IsIn(FaultTexts, text);
+}
+
+// What one call gave, in bits that repeat exactly when the call does: the
+// error text (or a fault's report) and the value.
+struct Outcome {
+  bool fault = false;
+  std::string text;
+  std::uint64_t valueBits = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+struct Trace {
+  std::string encoded;
+  Outcome compiled;
+  std::vector<std::pair<unsigned char, std::uint64_t>> program;
+  std::vector<Outcome> evaluations;
+  bool operator==(const Trace&) const = default;
+};
+
+void CheckEncoded(std::string_view encoded) {
+  if (encoded == MessageText(Message::BadExpression)) return;
+  Require(std::ranges::all_of(encoded,
+                              [](unsigned char c) {
+                                return Contains(EncodedCharacters, c) || IsFunctionOrUnaryMinus(c);
+                              }),
+          "the encoded formula holds only codes");
+}
+
+// A compiled program: tokens, then end tokens in every remaining place; only
+// numbers carry a value, and it is finite and not negative.
+void CheckProgram(const PostfixProgram& program) {
+  const auto end = std::ranges::find_if(
+      program, [](const FormulaToken& token) { return token.Code == code::End; });
+  Require(end != program.end(), "the last place keeps its end token");
+  for (auto token = program.begin(); token != end; ++token) {
+    const bool number = token->Code == code::Number;
+    Require(Contains(OperandCodes, token->Code) || Contains(BinaryOperators, token->Code) ||
+                IsFunctionOrUnaryMinus(token->Code),
+            "a program holds only program codes");
+    Require(number ? std::isfinite(token->Value) && !std::signbit(token->Value)
+                   : std::bit_cast<std::uint64_t>(token->Value) == 0,
+            "only a number token carries a value");
+  }
+  Require(std::all_of(end, program.end(),
+                      [](const FormulaToken& token) {
+                        return token.Code == code::End &&
+                               std::bit_cast<std::uint64_t>(token.Value) == 0;
+                      }),
+          "end tokens fill the program");
+}
+
+Outcome Compile(const std::string& text, PostfixProgram& program) {
+  program.fill(Untouched);
+  Outcome outcome;
+  try {
+    CompileFormula(text, outcome.text, program);
+  } catch (const FloatingPointFault& fault) {
+    outcome = {true, fault.what()};
+    Require(IsFaultText(outcome.text), "a fault has one of the three reports");
+  }
+  const bool rejected = outcome.fault || !outcome.text.empty();
+  Require(outcome.fault || outcome.text.empty() || IsCompilerMessage(outcome.text),
+          "the compiler gives one of its two messages");
+  // A "(" left open is the one rejection that writes the program, and the
+  // scanner's count of parentheses keeps it from happening.
+  if (rejected) {
+    Require(std::ranges::all_of(program,
+                                [](const FormulaToken& token) {
+                                  return token.Code == Untouched.Code &&
+                                         token.Value == Untouched.Value;
+                                }),
+            "a rejected formula leaves the caller's program");
+  } else {
+    CheckProgram(program);
+  }
+  return outcome;
+}
+
+// Evaluates as the plot driver does, passing on the compiler's error text.
+Outcome Evaluate(const PostfixProgram& program, const std::string& compileError, double x,
+                 double y) {
+  Outcome outcome{false, compileError};
+  try {
+    const double value = EvaluateFormula(program, outcome.text, {.X = x, .Y = y});
+    outcome.valueBits = std::bit_cast<std::uint64_t>(value);
+    Require(!outcome.text.empty() || std::isfinite(value), "every value is finite");
+  } catch (const FloatingPointFault& fault) {
+    outcome = {true, fault.what()};
+    Require(IsFaultText(outcome.text), "a fault has one of the three reports");
+  }
+  if (!compileError.empty()) {
+    Require(!outcome.fault && outcome.text == compileError,
+            "a compiler message comes back from the evaluator unchanged");
+  } else if (!outcome.fault) {
+    Require(outcome.text.empty() || IsEvaluatorMessage(outcome.text),
+            "the evaluator gives one of its messages");
+  }
+  return outcome;
+}
+
+Trace Run(const std::string& text) {
+  Trace trace;
+  trace.encoded = ScanFormula(text);
+  CheckEncoded(trace.encoded);
+  PostfixProgram program;
+  trace.compiled = Compile(text, program);
+  if (trace.encoded == MessageText(Message::BadExpression)) {
+    Require(trace.compiled.text == trace.encoded, "a rejected scan rejects the formula");
+  }
+  for (const FormulaToken& token : program) {
+    trace.program.emplace_back(token.Code, std::bit_cast<std::uint64_t>(token.Value));
+  }
+  if (trace.compiled.fault) return trace;  // the fault ends the drawing
+  // Each value once as x and once as y, against a different partner each time.
+  for (std::size_t i = 0; i < PointCount; ++i) {
+    trace.evaluations.push_back(Evaluate(program, trace.compiled.text, PointValues[i],
+                                         PointValues[(3 * i + 1) % PointCount]));
+  }
+  return trace;
+}
+
+}  // namespace
+}  // namespace zsurf
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const zsurf::Trace first = zsurf::Run(text);
+  zsurf::Require(zsurf::Run(text) == first, "the same formula gives the same outcome bit for bit");
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "PanelWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <utility>
+
+namespace zsurf {
+
+NextMessageBox::NextMessageBox(bool pressCopy) : pressCopy_(pressCopy) {
+  poll_.setInterval(0);
+  QObject::connect(&poll_, &QTimer::timeout, [this] { Inspect(); });
+  poll_.start();
+}
+
+void NextMessageBox::Inspect() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible()) return;
+  poll_.stop();
+  seen = true;
+  title = box->windowTitle();
+  text = box->text();
+  icon = box->icon();
+  for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+  if (pressCopy_) {
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    clipboard = QGuiApplication::clipboard()->text();
+  }
+  box->button(QMessageBox::Ok)->click();
+}
+
+int RunEventLoop(const std::function<void()>& firstStep, int milliseconds) {
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(NotEnded); });
+  giveUp.start(milliseconds);
+  QTimer::singleShot(0, firstStep);
+  return QApplication::exec();
+}
+
+AtPass::AtPass(int n, std::function<void()> step) {
+  tick_.setInterval(0);
+  QObject::connect(&tick_, &QTimer::timeout, [this, n, step = std::move(step)] {
+    if (++passes_ < n) return;
+    tick_.stop();
+    step();
+  });
+  tick_.start();
+}
+
+void ControlPanel::SetUp() {
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+}
+
+QStringList ControlPanel::Texts() const {
+  QStringList texts;
+  for (const QLineEdit* edit : panel.findChildren<QLineEdit*>()) texts << edit->text();
+  return texts;
+}
+
+void ControlPanel::Type(const char* name, const QString& text) {
+  QLineEdit* edit = Edit(name);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
+void ControlPanel::Paste(const char* name, const QString& text) {
+  QLineEdit* edit = Edit(name);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void ControlPanel::Leave(const char* name) {
+  QTest::mouseClick(Edit(name), Qt::LeftButton);
+  QTest::keyClick(Edit(name), Qt::Key_Tab);
+}
+
+bool ControlPanel::ScreenShowsTheRaster() const {
+  const QImage screen = View().screen()->grabWindow(View().winId()).toImage();
+  const zsurf::Raster& raster = View().Image();
+  for (int y = 0; y + 1 < raster.Height(); ++y) {
+    for (int x = 0; x + 1 < raster.Width(); ++x) {
+      const std::uint8_t* pixel = raster.Row(y) + 3 * x;
+      if (screen.pixelColor(x + 1, y + 1) != QColor(pixel[2], pixel[1], pixel[0])) return false;
+    }
+  }
+  return true;
+}
+
+PlotFields WithFormula(const char* formula) {
+  PlotFields fields = DefaultFields();
+  fields.Formula = formula;
+  return fields;
+}
+
+}  // namespace zsurf

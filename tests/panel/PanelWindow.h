@@ -1,0 +1,91 @@
+#pragma once
+// What the window tests of the control panel share: a fixture with the panel
+// shown and active, a reader of the next modal message box, and the event loop
+// run as the program's main runs it.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "Drawings.h"
+#include "panel/ControlPanel.h"
+
+// Failure messages show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace zsurf {
+
+// Reads the next modal message box as soon as it shows, optionally presses
+// Ctrl+C in it, and closes it with its OK button.
+class NextMessageBox {
+ public:
+  explicit NextMessageBox(bool pressCopy = false);
+  bool seen = false;
+  QString title, text, clipboard;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+
+ private:
+  void Inspect();
+  bool pressCopy_;
+  QTimer poll_;
+};
+
+// Runs the application's event loop as the program's main does, with the
+// given first step; returns the exit code, or NotEnded when nothing has
+// ended the loop after the given time.
+constexpr int NotEnded = -1;
+int RunEventLoop(const std::function<void()>& firstStep, int milliseconds = 10000);
+
+// Runs the step at the n-th pass of the event loop from now on (n >= 1). A
+// drawing passes through the loop once after each polyline, so inside a
+// drawing the n-th pass follows its n-th polyline.
+class AtPass {
+ public:
+  AtPass(int n, std::function<void()> step);
+
+ private:
+  QTimer tick_;
+  int passes_ = 0;
+};
+
+class ControlPanel : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  QLineEdit* Edit(const char* name) const { return panel.findChild<QLineEdit*>(name); }
+  QPushButton* Button(const char* name) const { return panel.findChild<QPushButton*>(name); }
+  TDraw3D& View() const { return panel.View(); }
+  QString Y2() const { return Edit("EditY2")->text(); }
+  std::vector<std::uint8_t> Raster() const { return Pixels(View().Image()); }
+  QStringList Texts() const;
+
+  void ClickStart() { QTest::mouseClick(Button("Start_Button"), Qt::LeftButton); }
+  // Clicks into the field, replaces its text by typing, and stays there.
+  void Type(const char* name, const QString& text);
+  // Clicks into the field, replaces its text by pasting it with Ctrl+V, and
+  // stays there.
+  void Paste(const char* name, const QString& text);
+  // Moves the focus on from the field, as the Tab key does.
+  void Leave(const char* name);
+  // What the view window shows on the screen is the raster, shifted by the
+  // panel's bevel; the raster's last column and row lie beyond the panel.
+  bool ScreenShowsTheRaster() const;
+
+  TControl_Panel panel;
+};
+
+PlotFields WithFormula(const char* formula);
+
+}  // namespace zsurf
