@@ -19,7 +19,9 @@ std::span<Span> ColumnsCovered(const RasterChanges& changes, std::int32_t top, s
                                std::array<Span, MaxRects>& spans) {
   std::size_t count = 0;
   for (const PixelRect& rect : changes) {
-    if (rect.top <= top && rect.bottom >= bottom) spans[count++] = {rect.left, rect.right};
+    if (!rect.Empty() && rect.top <= top && rect.bottom >= bottom) {
+      spans[count++] = {rect.left, rect.right};
+    }
   }
   std::sort(spans.begin(), spans.begin() + count);
   std::size_t joined = 0;

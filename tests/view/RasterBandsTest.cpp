@@ -94,6 +94,7 @@ TEST(BandRects, SplitsOverlapsIntoBandsAndJoinsWhatTouches) {
        {{0, 0, 4, 3}, {3, 2, 8, 5}},
        {{0, 0, 4, 2}, {0, 2, 8, 3}, {3, 3, 8, 5}}},
       {"one inside another", {{0, 0, 9, 9}, {2, 2, 4, 4}}, {{0, 0, 9, 9}}},
+      {"empty ones ignored", {{3, 0, 3, 5}, {0, 1, 2, 3}, {1, 2, 6, 2}}, {{0, 1, 2, 3}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Bands(ChangesOf(c.rects)), c.bands) << c.name;
 }
