@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "formula/FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 #include "formula/Formula.h"
 #include "formula/Messages.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "formula/Formula.h"
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace {
 

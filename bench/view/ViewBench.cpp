@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 #include "view/View3D.h"
 
 namespace zsurf {

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "formula/Messages.h"
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 namespace {

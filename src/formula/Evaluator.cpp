@@ -13,7 +13,7 @@
 
 #include "formula/Formula.h"
 #include "formula/Messages.h"
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 namespace {

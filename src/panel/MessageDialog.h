@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "formula/FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 

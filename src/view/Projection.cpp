@@ -3,7 +3,7 @@
 //   v = -(x cos a + y sin a) sin b + z cos b
 // It holds for every angle: no angle fails, and alfa + 360 is the view of alfa.
 
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 #include "view/View3D.h"
 
 namespace zsurf {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 

@@ -6,7 +6,7 @@
 
 #include "formula/Compiler.h"
 #include "formula/Formula.h"
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 #include "FaultOf.h"
 

@@ -30,7 +30,7 @@
 #include "formula/Evaluator.h"
 #include "formula/Formula.h"
 #include "formula/Messages.h"
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "formula/Evaluator.h"
 #include "formula/Formula.h"
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 #include "FaultOf.h"
 

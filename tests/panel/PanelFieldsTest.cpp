@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "formula/FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 namespace {

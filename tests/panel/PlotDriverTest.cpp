@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Drawings.h"
-#include "formula/FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 #include "formula/Messages.h"
 
 namespace zsurf {

@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "formula/FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 #include "view/View3D.h"
 
 namespace zsurf {

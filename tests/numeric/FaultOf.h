@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "formula/FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 

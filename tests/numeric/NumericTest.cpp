@@ -1,4 +1,4 @@
-#include "formula/Numeric.h"
+#include "numeric/Numeric.h"
 
 #include <gtest/gtest.h>
 

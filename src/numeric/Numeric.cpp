@@ -1,26 +1,10 @@
-#include "Numeric.h"
+#include "numeric/Numeric.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace zsurf {
-
-const char* FloatingPointFault::what() const noexcept {
-  switch (kind_) {
-    case FaultKind::Overflow:
-      return "Floating point overflow";
-    case FaultKind::DivisionByZero:
-      return "Floating point division by zero";
-    case FaultKind::InvalidOperation:
-      break;
-  }
-  return "Invalid floating point operation";
-}
-
-void RaiseFault(FaultKind kind) {
-  throw FloatingPointFault(kind);
-}
 
 Extended SineOrZero(Extended x) {
   return std::fabs(x) >= 0x1p63L ? 0 : std::sin(x);

@@ -11,7 +11,7 @@
 
 #include <immintrin.h>
 
-#include "FloatingPointFault.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 
