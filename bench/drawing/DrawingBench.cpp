@@ -1,9 +1,10 @@
 // A whole default drawing, headless, side by side: Drawing/screen goes through
 // the real windows with a screen update after each of its 82 polylines;
 // Drawing/compute is the same drawing by the plot driver alone with a hook that
-// does nothing (compute and rasterise only). Drawing/screen-whole repaints the
-// whole image after each polyline instead of what the polyline changed, for
-// comparison. The ratios to Drawing/compute are printed at the end.
+// does nothing (compute and rasterise only). Frame/turn and Frame/zoom are
+// frames made by the view window's requests through the real windows: the
+// heights reused, the whole picture drawn and shown with one repaint. The
+// ratios to Drawing/compute are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,8 @@ namespace zsurf {
 namespace {
 
 constexpr auto Screen = "Drawing/screen";
-constexpr auto ScreenWhole = "Drawing/screen-whole";
+constexpr auto TurnFrame = "Frame/turn";
+constexpr auto ZoomFrame = "Frame/zoom";
 constexpr auto Compute = "Drawing/compute";
 
 // The program's windows, shown and exposed.
@@ -41,27 +43,40 @@ void DrawOnScreen(benchmark::State& state) {
   for (auto _ : state) start->click();
 }
 
-void DrawOnScreenWhole(benchmark::State& state) {
+// One frame per iteration, asked for as the mouse asks; the turn goes back
+// and forth so that the picture stays alike from one iteration to the next.
+template <typename Request>
+void DrawFrames(benchmark::State& state, Request request) {
   ShownPanel shown;
+  QPushButton* start = shown.panel.findChild<QPushButton*>("Start_Button");
+  start->click();
   TDraw3D& view = shown.panel.View();
-  FunctionLimits limits;
-  const PlotFields fields = DefaultFields();
+  int turn = 0;
   for (auto _ : state) {
-    DrawSurface(view, fields, limits, [&] {
-      view.ImageWidget()->repaint();
-      QCoreApplication::processEvents();
-      return HookAnswer::Continue;
-    });
+    const long before = shown.panel.FramesDrawn();
+    request(view, turn++ % 2 == 0 ? 1 : -1);
+    QCoreApplication::processEvents();
+    if (shown.panel.FramesDrawn() != before + 1) {
+      state.SkipWithError("the request drew no frame");
+      break;
+    }
   }
+}
+
+void DrawTurnFrames(benchmark::State& state) {
+  DrawFrames(state, [](TDraw3D& view, int way) { emit view.TurnRequested(way * 2.5, 0); });
+}
+
+void DrawZoomFrames(benchmark::State& state) {
+  DrawFrames(state, [](TDraw3D& view, int way) { emit view.ZoomRequested(way, QPoint(300, 200)); });
 }
 
 void DrawOnly(benchmark::State& state) {
   View3D view;
   view.SetImageSize(750, 500);
-  FunctionLimits limits;
   const PlotFields fields = DefaultFields();
   for (auto _ : state) {
-    DrawSurface(view, fields, limits, [] { return HookAnswer::Continue; });
+    DrawSurface(view, fields, [] { return HookAnswer::Continue; });
   }
 }
 
@@ -87,7 +102,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
   benchmark::RegisterBenchmark(zsurf::Screen, zsurf::DrawOnScreen)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(zsurf::ScreenWhole, zsurf::DrawOnScreenWhole)
+  benchmark::RegisterBenchmark(zsurf::TurnFrame, zsurf::DrawTurnFrames)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(zsurf::ZoomFrame, zsurf::DrawZoomFrames)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(zsurf::Compute, zsurf::DrawOnly)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
@@ -97,7 +114,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto& seconds = reporter.seconds;
   if (seconds.count(zsurf::Compute) != 0) {
-    for (const char* screen : {zsurf::Screen, zsurf::ScreenWhole}) {
+    for (const char* screen : {zsurf::Screen, zsurf::TurnFrame, zsurf::ZoomFrame}) {
       if (seconds.count(screen) == 0) continue;
       std::printf("%s / %s = %.2f\n", screen, zsurf::Compute,
                   seconds.at(screen) / seconds.at(zsurf::Compute));

@@ -1,16 +1,21 @@
 #include "panel/ControlPanel.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
+#include <QValidator>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "formula/Messages.h"
+#include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/PanelFields.h"
 #include "ui_ControlPanel.h"
@@ -21,10 +26,12 @@ namespace {
 
 constexpr auto ViewCaption = "Orthographic Projection of z=f(x,y)";
 constexpr QPoint PanelPosition(6, 1);
-constexpr QPoint ViewPosition(10, 150);
+// Below the panel, which grew by the parameters' row of 26 pixels.
+constexpr QPoint ViewPosition(10, 176);
 constexpr QSize ImageSize(750, 500);
 constexpr int WindowFontPixels = 10;
 constexpr int LabelFontPixels = 15;
+constexpr int PlayIntervalMs = 20;
 
 void SetPixelSize(QWidget& widget, int pixels) {
   QFont font = widget.font();
@@ -36,6 +43,10 @@ std::optional<double> NumberIn(const QLineEdit& edit) {
   return FieldNumber(edit.text().toStdString());
 }
 
+void SetText(QLineEdit& edit, const std::string& text) {
+  edit.setText(QString::fromStdString(text));
+}
+
 // Deactivating the window or opening a context menu moves no focus within the
 // panel.
 bool LeavesForAnotherControl(const QEvent& event) {
@@ -43,68 +54,82 @@ bool LeavesForAnotherControl(const QEvent& event) {
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+bool IsLineBreak(QChar c) {
+  return c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// A field never holds a character it does not show: line breaks at the ends
+// of the text (as a line copied from a terminal brings) are dropped, and a
+// text with any other control character is refused.
+class VisibleTextValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& position) const override {
+    qsizetype first = 0, last = input.size();
+    while (first < last && IsLineBreak(input[first])) ++first;
+    while (last > first && IsLineBreak(input[last - 1])) --last;
+    if (first > 0 || last < input.size()) {
+      input = input.mid(first, last - first);
+      position = int(std::clamp<qsizetype>(position - first, 0, input.size()));
+    }
+    const bool hidden = std::any_of(input.begin(), input.end(), [](QChar c) {
+      return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+             IsLineBreak(c);
+    });
+    return hidden ? Invalid : Acceptable;
+  }
+};
+
 }  // namespace
 
 void SetUpApplication() {
   QApplication::setApplicationName(ApplicationName);
   QApplication::setStyle("Windows");
+  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
 }
 
 TControl_Panel::TControl_Panel(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TControl_Panel>()) {
-  // Where the layout's font is missing, a sans-serif of the same pixel sizes.
-  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
   ui_->setupUi(this);
   outerSize_ = size();
   move(PanelPosition);
-  SetFontSizes();
+  // Designer stores fonts in points only; the panel's fonts are given in pixels.
+  SetPixelSize(*this, WindowFontPixels);
+  const QList<QLabel*> labels = findChildren<QLabel*>();
+  for (QLabel* label : labels) SetPixelSize(*label, LabelFontPixels);
+  CondenseToFit(labels);
   // The view window is the main window: closing the panel only hides it.
   setAttribute(Qt::WA_QuitOnClose, false);
   WatchUpperYSources();
+  GuardFields();
+  ui_->Start_Button->setDefault(true);
   connect(ui_->Start_Button, &QPushButton::clicked, this, &TControl_Panel::Plocha);
   connect(ui_->Exit_Button, &QPushButton::clicked, this, &TControl_Panel::Exit);
+  connect(ui_->Play_Button, &QPushButton::clicked, this, &TControl_Panel::TogglePlay);
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setInterval(0);
+  connect(&frameTimer_, &QTimer::timeout, this, &TControl_Panel::DrawFrameNow);
+  playTimer_.setInterval(PlayIntervalMs);
+  connect(&playTimer_, &QTimer::timeout, this, &TControl_Panel::PlayStep);
   SetDraw3D();
 }
 
 TControl_Panel::~TControl_Panel() = default;
 
-// Designer stores fonts in points only; the panel's fonts are given in pixels.
-void TControl_Panel::SetFontSizes() {
-  SetPixelSize(*this, WindowFontPixels);
-  const QList<QLabel*> labels = findChildren<QLabel*>();
-  for (QLabel* label : labels) SetPixelSize(*label, LabelFontPixels);
-  CondenseToFit(labels);
-}
-
-// The labels' boxes are made for a narrow font. Where a wider one stands in,
-// it is condensed (same height) just enough for every caption to fit its box.
-// Widths shrink about in proportion to the stretch, which gives the first
-// guess; the rounding of glyph advances may need a little more.
-void TControl_Panel::CondenseToFit(const QList<QLabel*>& labels) {
-  const auto widestOverBox = [&](int stretch) {
-    double ratio = 0;
-    for (const QLabel* label : labels) {
-      const int advance =
-          QFontMetrics(Condensed(label->font(), stretch)).horizontalAdvance(label->text());
-      ratio = std::max(ratio, double(advance) / label->width());
-    }
-    return ratio;
-  };
-  const double ratio = widestOverBox(QFont::Unstretched);
-  if (ratio <= 1) return;
-  int stretch = int(int(QFont::Unstretched) / ratio);
-  while (stretch > 1 && widestOverBox(stretch) > 1) --stretch;
-  for (QLabel* label : labels) label->setFont(Condensed(label->font(), stretch));
-}
-
-// The face that the font resolves to is kept and narrowed by the font engine;
-// left to itself the font database would pick another face for a narrower
-// width where one is installed. So the labels look the same on every machine,
-// and start-up loads one font file, not two.
-QFont TControl_Panel::Condensed(QFont font, int stretch) {
-  font.setStyleName(QFontInfo(font).styleName());
-  font.setStretch(stretch);
-  return font;
+// Every field keeps every character it is given (no cut at Qt's default
+// length), shows every character it holds, and starts a drawing on Enter.
+void TControl_Panel::GuardFields() {
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new VisibleTextValidator(edit));
+    connect(edit, &QLineEdit::inputRejected, this, [edit] {
+      QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                         "The text holds a line break or another invisible character "
+                         "inside it and was not taken.",
+                         edit);
+    });
+    connect(edit, &QLineEdit::returnPressed, this, &TControl_Panel::Plocha);
+  }
 }
 
 void TControl_Panel::WatchUpperYSources() {
@@ -118,7 +143,14 @@ bool TControl_Panel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     upperYPending_ = true;
   } else if (event->type() == QEvent::FocusOut && LeavesForAnotherControl(*event)) {
-    SetY2Reporting();
+    // A press on Start or Exit moves the focus first; a report shown now
+    // would swallow the click. Start runs the pending recomputation itself,
+    // and Exit ends the program whatever it would report.
+    const QWidget* next = QApplication::focusWidget();
+    const bool toButton = next == ui_->Start_Button || next == ui_->Exit_Button;
+    if (!(toButton && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)) {
+      SetY2Reporting();
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -135,16 +167,82 @@ void TControl_Panel::SetDraw3D() {
   Draw3D->setObjectName("Draw3D");
   Draw3D->setWindowTitle(ViewCaption);
   Draw3D->move(ViewPosition);
-  Draw3D->resize(ImageSize);
+  Draw3D->ResizePictureArea(ImageSize);
   Draw3D->SetImageSize(ImageSize.width(), ImageSize.height());
   Draw3D->ClearImage(255, 255, 255);
+  BuildMenus();
+  connect(Draw3D.get(), &TDraw3D::TurnRequested, this, &TControl_Panel::Turn);
+  connect(Draw3D.get(), &TDraw3D::ZoomRequested, this, &TControl_Panel::Zoom);
+  connect(Draw3D.get(), &TDraw3D::MoveRequested, this, &TControl_Panel::Move);
+  connect(Draw3D.get(), &TDraw3D::HomeRequested, this, &TControl_Panel::Home);
+  connect(Draw3D.get(), &TDraw3D::FitRequested, this, &TControl_Panel::Fit);
+  connect(Draw3D.get(), &TDraw3D::StopRequested, this, &TControl_Panel::StopDrawing);
+  connect(Draw3D.get(), &TDraw3D::DragEnded, this, [this] { interactionBroken_ = false; });
   Draw3D->show();
 }
 
+void TControl_Panel::BuildMenus() {
+  QMenu* file = Draw3D->FileMenu();
+  file->addAction("&Copy picture", QKeySequence::Copy, this, &TControl_Panel::CopyPicture);
+  file->addAction("&Save picture...", QKeySequence::Save, this, &TControl_Panel::SavePicture);
+  file->addAction("&Print...", QKeySequence::Print, this, &TControl_Panel::PrintPicture);
+  file->addSeparator();
+  file->addAction("&Quit", QKeySequence::Quit, this, &TControl_Panel::Exit);
+
+  QMenu* view = Draw3D->ViewMenu();
+  view->addAction("Control &Panel", this, [this] {
+    show();
+    raise();
+    activateWindow();
+  });
+  view->addSeparator();
+  const auto addOption = [&](const char* text, const char* key, bool PictureOptions::*option) {
+    QAction* action = view->addAction(text);
+    action->setShortcut(QKeySequence(key));
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, [this, option](bool on) {
+      PictureOptions options = options_;
+      options.*option = on;
+      SetOptions(options);
+    });
+  };
+  addOption("&Hidden lines", "H", &PictureOptions::HiddenLines);
+  addOption("&Colour by height", "C", &PictureOptions::Colour);
+  addOption("&Box and axes", "B", &PictureOptions::Box);
+  addOption("&Gaps where undefined", "G", &PictureOptions::Gaps);
+  QMenu* grid = view->addMenu("G&rid");
+  auto* lines = new QActionGroup(grid);
+  for (std::size_t i = 0; i < GridLineChoices.size(); ++i) {
+    const int count = GridLineChoices[i];
+    QAction* action = grid->addAction(QString("%1 x %1 lines").arg(count));
+    action->setShortcut(QKeySequence(QString("Ctrl+%1").arg(i + 1)));
+    action->setCheckable(true);
+    action->setChecked(count == options_.GridLines);
+    lines->addAction(action);
+    connect(action, &QAction::triggered, this, [this, count] {
+      PictureOptions options = options_;
+      options.GridLines = count;
+      SetOptions(options);
+    });
+  }
+
+  QMenu* help = Draw3D->HelpMenu();
+  help->addAction("&Mouse and keys", QKeySequence::HelpContents, this,
+                  &TControl_Panel::ShowMouseAndKeys);
+  help->addAction("&About zsurf", this, &TControl_Panel::ShowAbout);
+}
+
+void TControl_Panel::SetOptions(const PictureOptions& options) {
+  if (options == options_) return;
+  options_ = options;
+  if (pictureShown_) RequestFrame();
+}
+
 void TControl_Panel::SetY2() {
-  const int width = Draw3D->width();
-  const int height = Draw3D->height();
-  if (width <= 0 || height <= 0) return;  // an empty client area has no aspect
+  const QWidget* picture = Draw3D->PictureArea();
+  const int width = picture->width();
+  const int height = picture->height();
+  if (width <= 0 || height <= 0) return;  // an empty picture area has no aspect
   const std::optional<double> x1 = NumberIn(*ui_->EditX1);
   const std::optional<double> x2 = NumberIn(*ui_->EditX2);
   const std::optional<double> y1 = NumberIn(*ui_->EditY1);
@@ -153,23 +251,30 @@ void TControl_Panel::SetY2() {
   Draw3D->ViewX2 = *x2;
   Draw3D->ViewY1 = *y1;
   Draw3D->ViewY2 = UpperY(*x1, *x2, *y1, width, height);
-  ui_->EditY2->setText(QString::fromStdString(FormatHundredths(Draw3D->ViewY2)));
+  SetText(*ui_->EditY2, UpperYText(Draw3D->ViewY2, *y1));
 }
 
-void TControl_Panel::SetY2Reporting() {
+// False when the recomputation raised a fault, which it then reported.
+bool TControl_Panel::SetY2Reporting() {
   upperYPending_ = false;
   try {
     SetY2();
+    return true;
   } catch (const FloatingPointFault& fault) {
     ShowFaultReport(this, fault);
+    return false;
   }
 }
 
 void TControl_Panel::Plocha() {
+  StopPlay();
+  framePending_ = false;
   // A click on an inactive panel moves the focus without a focus-out.
   if (upperYPending_) SetY2Reporting();
   std::optional<PlotFields> fields = ReadFields();
   if (!fields) return;
+  lastStartTexts_ = {ui_->EditAlfa->text(), ui_->EditBeta->text(), ui_->EditX1->text(),
+                     ui_->EditX2->text(),   ui_->EditY1->text(),   ui_->EditY2->text()};
   nextRun_ = std::move(*fields);
   if (drawing_) {
     restartRequested_ = true;  // the running loop stops at its next polyline
@@ -178,9 +283,13 @@ void TControl_Panel::Plocha() {
   drawing_ = true;
   do {
     restartRequested_ = false;
+    stopRequested_ = false;
+    abandonRequested_ = false;
     DrawOnce(nextRun_);
   } while (restartRequested_ && !exitRequested_);
   drawing_ = false;
+  // A drag or a key during the drawing abandoned it: the frame draws alone.
+  if (framePending_ && !exitRequested_) frameTimer_.start();
 }
 
 std::optional<PlotFields> TControl_Panel::ReadFields() {
@@ -196,6 +305,12 @@ std::optional<PlotFields> TControl_Panel::ReadFields() {
       {ui_->EditBoundY2, &fields.Limits.BoundY2},
       {ui_->EditAlfa, &fields.Alfa},
       {ui_->EditBeta, &fields.Beta},
+      {ui_->EditK, &fields.Parameters.K},
+      {ui_->EditN, &fields.Parameters.N},
+      {ui_->EditR, &fields.Parameters.R},
+      {ui_->EditS, &fields.Parameters.S},
+      {ui_->EditT, &fields.Parameters.T},
+      {ui_->EditZ, &fields.Parameters.Z},
   };
   for (const auto& [edit, value] : numberFields) {
     const std::optional<double> number = NumberIn(*edit);
@@ -214,10 +329,14 @@ std::optional<PlotFields> TControl_Panel::ReadFields() {
 // The fields are a copy: a click on Start during the run replaces nextRun_.
 void TControl_Panel::DrawOnce(PlotFields fields) {
   Draw3D->show();
+  Limits = fields.Limits;
+  pictureShown_ = true;
+  heights_.Forget();
   try {
     const RunOutcome outcome =
-        DrawSurface(*Draw3D, fields, Limits, [this] { return AfterPolyline(); });
+        DrawSurface(*Draw3D, fields, options_, heights_, [this] { return AfterPolyline(); });
     Draw3D->RepaintImage();  // however a run ends, the screen shows the raster
+    ShowUndefinedPoints(outcome);
     if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
   } catch (const FloatingPointFault& fault) {
     Draw3D->RepaintImage();
@@ -228,10 +347,23 @@ void TControl_Panel::DrawOnce(PlotFields fields) {
 HookAnswer TControl_Panel::AfterPolyline() {
   Draw3D->RepaintImage();
   QCoreApplication::processEvents();
-  return restartRequested_ || exitRequested_ ? HookAnswer::Stop : HookAnswer::Continue;
+  const bool stop = restartRequested_ || exitRequested_ || stopRequested_ || abandonRequested_;
+  return stop ? HookAnswer::Stop : HookAnswer::Continue;
+}
+
+void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
+  if (outcome.UndefinedPoints == 0) {
+    Draw3D->ShowStatus({});
+    return;
+  }
+  Draw3D->ShowStatus(QString("%1 %2 undefined: %3")
+                         .arg(outcome.UndefinedPoints)
+                         .arg(outcome.UndefinedPoints == 1 ? "point" : "points")
+                         .arg(QString::fromStdString(outcome.FirstUndefined)));
 }
 
 void TControl_Panel::Exit() {
+  StopPlay();
   Draw3D->hide();
   exitRequested_ = true;
   QCoreApplication::exit(0);

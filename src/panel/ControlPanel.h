@@ -1,12 +1,14 @@
 #pragma once
-// The control panel: the formula, the two viewing angles, the scale window
-// and the function limits, with Start and Exit. The panel creates the view
-// window Draw3D with itself and owns it to the end of the program.
+// The control panel: the formula, the two viewing angles, the scale window,
+// the function limits and the parameters, with Start, Exit and Play. The
+// panel creates the view window Draw3D with itself and owns it to the end of
+// the program.
 //
-// Handlers: SetDraw3D (on creation), Plocha (Start), Exit (Exit) and SetY2
-// (when the focus leaves EditX1, EditX2, EditY1 or EditBoundX1 for another
-// control of the panel). Floating-point faults end the handler in which they
-// arise and are reported there; the program carries on.
+// Handlers: SetDraw3D (on creation), Plocha (Start, or Enter in any field),
+// Exit (Exit), SetY2 (when the focus leaves EditX1, EditX2, EditY1 or
+// EditBoundX1 for another control of the panel). Floating-point faults end
+// the handler in which they arise and are reported there; the program
+// carries on.
 //
 // A click on Start during a drawing abandons that drawing: the running loop
 // stops at its next polyline and starts over with the fields read at the
@@ -14,16 +16,28 @@
 // running drawing stops at its next polyline. Closing the panel only hides it;
 // closing the view ends the program (after a running drawing, which goes on to
 // its end).
+//
+// Exploring by hand: the view window's mouse and keys ask the panel to turn,
+// zoom or move; the panel writes the new values into the fields, rounded to
+// what they show, and draws a frame from the fields read back, as Start
+// would. Frames never queue up: requests that arrive while one is pending
+// merge into it. A frame's error is shown once and ends the interaction
+// that caused it (until the mouse button is released, or Play is pressed
+// again).
 
-#include <QList>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "panel/Explore.h"
+#include "panel/PictureOptions.h"
 #include "panel/PlotDriver.h"
 #include "view/TDraw3D.h"
 
-class QLabel;
+class QLineEdit;
 
 namespace zsurf {
 
@@ -35,9 +49,10 @@ class TControl_Panel;
 inline constexpr char ApplicationName[] = "zsurf";
 
 // What the program's windows share, set once the application object exists:
-// the application's name, and Qt's Windows style, the bevelled controls of
-// the desktop that the panel's layout was drawn for (lighter to start, too,
-// than the default style).
+// the application's name; Qt's Windows style, the bevelled controls of the
+// desktop that the panel's layout was drawn for (lighter to start, too, than
+// the default style); and where the layout's font is missing, a sans-serif
+// of the same pixel sizes.
 void SetUpApplication();
 
 class TControl_Panel : public QWidget {
@@ -50,6 +65,16 @@ class TControl_Panel : public QWidget {
   // The view window "Draw3D".
   TDraw3D& View() const { return *Draw3D; }
   bool Drawing() const { return drawing_; }
+  bool Playing() const { return playTimer_.isActive(); }
+  // Play runs t over its range in this many frames.
+  static constexpr int PlayFrames = 100;
+  // Frames drawn since start-up.
+  long FramesDrawn() const { return framesDrawn_; }
+
+  const PictureOptions& Options() const { return options_; }
+  // Takes new options for the session; the picture on show is drawn again
+  // with them when there is one.
+  void SetOptions(const PictureOptions& options);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,25 +86,67 @@ class TControl_Panel : public QWidget {
   void Exit();
   void SetY2();
 
-  void SetFontSizes();
-  static void CondenseToFit(const QList<QLabel*>& labels);
-  static QFont Condensed(QFont font, int stretch);
+  void BuildMenus();
   void WatchUpperYSources();
-  void SetY2Reporting();
+  void GuardFields();
+  bool SetY2Reporting();
   std::optional<PlotFields> ReadFields();
   void DrawOnce(PlotFields fields);
   HookAnswer AfterPolyline();
+  void ShowUndefinedPoints(const RunOutcome& outcome);
+
+  // Exploring by hand.
+  void Turn(double horizontal, double vertical);
+  void Zoom(int steps, QPoint at);
+  void Move(QPoint by);
+  void Home();
+  void Fit();
+  void StopDrawing();
+  void SetScaleTexts(const std::string& x1, const std::string& x2, const std::string& y1);
+  std::optional<ScaleWindow> ShownScaleWindow() const;
+  bool Interacting() const { return !interactionBroken_; }
+  void RequestFrame();
+  void DrawFrameNow();
+  void BreakInteraction();
+  void TogglePlay();
+  void StopPlay();
+  void PlayStep();
+
+  // The picture out: copy, save, print; and the Help menu.
+  void CopyPicture();
+  void SavePicture();
+  void PrintPicture();
+  void ShowAbout();
+  void ShowMouseAndKeys();
 
   std::unique_ptr<Ui::TControl_Panel> ui_;
   QSize outerSize_;  // the layout's size, the window's frame included
   std::unique_ptr<TDraw3D> Draw3D;
-  FunctionLimits Limits;  // BoundX1 .. BoundY2
+  FunctionLimits Limits;  // BoundX1 .. BoundY2, as the last run read them
+
+  PictureOptions options_;
+  SurfaceHeights heights_;  // of the last picture, reused by frames
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   bool drawing_ = false;
   bool restartRequested_ = false;
   bool exitRequested_ = false;
+  bool stopRequested_ = false;     // Escape: the running drawing ends, what it drew stays
+  bool abandonRequested_ = false;  // a frame is wanted: the running drawing ends
   PlotFields nextRun_;
+
+  // The angle and scale texts of the last Start, in the order of
+  // HomeFields() in the source.
+  std::optional<std::array<QString, 6>> lastStartTexts_;
+  bool pictureShown_ = false;  // a Start or a frame has drawn since start-up
+  bool framePending_ = false;
+  bool interactionBroken_ = false;
+  QTimer frameTimer_;
+  long framesDrawn_ = 0;
+
+  QTimer playTimer_;
+  double playFrom_ = 0, playTo_ = 0, playStep_ = 0, playT_ = 0;
+  int playExponent_ = 0;
 };
 
 }  // namespace zsurf

@@ -25,4 +25,12 @@ double UpperY(double viewX1, double viewX2, double viewY1, int width, int height
 // at least four characters, the field width the panel asks for.
 std::string FormatHundredths(double value);
 
+// The text SetY2 writes for the upper y of a window from viewY1: two
+// decimals (FormatHundredths) whenever they lie within 1 % of the window's
+// height from upperY, as they always do for a window at least 0.5 high;
+// otherwise the fewest decimals that do, the exact decimal expansion rounded
+// half away from zero, written with an exponent where it would start with
+// many zeros. A window 0 high keeps two decimals.
+std::string UpperYText(double upperY, double viewY1);
+
 }  // namespace zsurf

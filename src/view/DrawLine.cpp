@@ -45,22 +45,6 @@ int ChooseCase(int dx, int dy) {
   return -dy > dx ? 7 : 8;
 }
 
-struct Colour {
-  std::uint8_t blue, green, red;
-};
-
-void SetPixel(std::uint8_t* row, int column, Colour colour) {
-  std::uint8_t* pixel = row + 3 * column;
-  pixel[0] = colour.blue;
-  pixel[1] = colour.green;
-  pixel[2] = colour.red;
-}
-
-bool OnRaster(PixelPoint point, const Raster& raster) {
-  return point.column >= 0 && point.column < raster.Width() && point.row >= 0 &&
-         point.row < raster.Height();
-}
-
 // The error rule with major length a and minor length b: at every step the
 // major coordinate moves; the minor one moves too when e > 0 (so a tie stays
 // on the side of the first point).
@@ -74,40 +58,44 @@ struct ErrorRule {
   }
 };
 
-// Columns x1 + 1 .. x2, the row following by the error rule; the row start is
-// fetched only when the line moves onto a new row.
-void DrawAlongColumns(Raster& raster, PixelPoint from, int dx, int dy, int rowStep, Colour colour) {
+// Columns x1 + 1 .. x2, the row following by the error rule.
+void DrawAlongColumns(Raster& raster, PixelPoint from, int dx, int dy, int rowStep,
+                      PixelColour colour) {
   ErrorRule rule(dx, std::abs(dy));
   int row = from.row;
-  std::uint8_t* rowStart = raster.Row(row);
   for (int column = from.column + 1; column <= from.column + dx; ++column) {
-    if (rule.Step()) rowStart = raster.Row(row += rowStep);
-    SetPixel(rowStart, column, colour);
+    if (rule.Step()) row += rowStep;
+    raster.SetPixel(column, row, colour);
   }
 }
 
 // Rows y1 +- 1 .. y2, the column following by the error rule.
-void DrawAlongRows(Raster& raster, PixelPoint from, int dx, int dy, int rowStep, Colour colour) {
+void DrawAlongRows(Raster& raster, PixelPoint from, int dx, int dy, int rowStep,
+                   PixelColour colour) {
   ErrorRule rule(std::abs(dy), dx);
   int column = from.column;
   for (int row = from.row; row != from.row + dy;) {
     row += rowStep;
     if (rule.Step()) ++column;
-    SetPixel(raster.Row(row), column, colour);
+    raster.SetPixel(column, row, colour);
   }
 }
 
 }  // namespace
 
+bool View3D::OnImage(PixelPoint point) const {
+  return point.column >= 0 && point.column < image_.Width() && point.row >= 0 &&
+         point.row < image_.Height();
+}
+
 void View3D::DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
                       std::uint8_t blue) {
-  if (!OnRaster(first, image_) || !OnRaster(second, image_)) return;
+  if (!OnImage(first) || !OnImage(second)) return;
   if (second.column < first.column) std::swap(first, second);
   const int dx = second.column - first.column;
   const int dy = second.row - first.row;
-  const Colour colour{blue, green, red};
-
-  SetPixel(image_.Row(first.row), first.column, colour);
+  const PixelColour colour{red, green, blue};
+  image_.SetPixel(first.column, first.row, colour);
   const LineCase& line = LineCases[ChooseCase(dx, dy) - 1];
   if (line.major == Major::Column) {
     DrawAlongColumns(image_, first, dx, dy, line.rowStep, colour);

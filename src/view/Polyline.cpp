@@ -14,6 +14,10 @@ void View3D::DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint
   const PixelPoint first{MapToColumn(a.u), MapToRow(a.v)};
   const PixelPoint second{MapToColumn(b.u), MapToRow(b.v)};
   DrawLine(first, second, red, green, blue);
+  // The vector writers get the segments the raster got.
+  if (recorder_ && OnImage(first) && OnImage(second)) {
+    recorder_->Line({MapToX(a.u), MapToY(a.v), MapToX(b.u), MapToY(b.v), {red, green, blue}});
+  }
 }
 
 void View3D::DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,

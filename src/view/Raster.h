@@ -1,30 +1,69 @@
 #pragma once
 // A 24-bit pixel store: width x height pixels of three bytes each, in the
-// order blue, green, red, row 0 at the top, reached row by row. Rows are
-// padded to a multiple of four bytes so that a QImage can be laid over the
-// same memory without a copy.
+// order blue, green, red, row 0 at the top, reached row by row. Beside it a
+// twin in the screen's own 32-bit format (0xffRRGGBB per pixel), written in
+// the same pass, so that showing any part of the picture is a copy rather
+// than a conversion. Every pixel is written through SetPixel or Fill, so the
+// two always hold the same picture.
 
 #include <cstdint>
 #include <vector>
 
 namespace zsurf {
 
+struct PixelColour {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const PixelColour&) const = default;
+};
+
 class Raster {
  public:
-  // Drops the old pixels; the new ones hold no defined colour until cleared.
+  // Drops the old pixels; the new ones are black until cleared.
   void Resize(std::int32_t width, std::int32_t height);
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
+
+  // The 24-bit picture, B,G,R bytes, rows padded to a multiple of four bytes.
   std::int32_t BytesPerLine() const { return bytesPerLine_; }
-  std::uint8_t* Row(std::int32_t y) { return bytes_.data() + std::size_t(y) * bytesPerLine_; }
   const std::uint8_t* Row(std::int32_t y) const {
     return bytes_.data() + std::size_t(y) * bytesPerLine_;
   }
   const std::uint8_t* Bits() const { return bytes_.data(); }
 
+  // The 32-bit twin, one word 0xffRRGGBB per pixel, rows not padded.
+  const std::uint32_t* ScreenRow(std::int32_t y) const {
+    return screen_.data() + std::size_t(y) * width_;
+  }
+  const std::uint32_t* ScreenBits() const { return screen_.data(); }
+  std::uint32_t* ScreenBits() { return screen_.data(); }
+
+  // The one place where a pixel is written; the caller keeps it on the raster.
+  void SetPixel(std::int32_t column, std::int32_t row, PixelColour colour) {
+    std::uint8_t* pixel = bytes_.data() + std::size_t(row) * bytesPerLine_ + 3 * column;
+    pixel[0] = colour.blue;
+    pixel[1] = colour.green;
+    pixel[2] = colour.red;
+    screen_[std::size_t(row) * width_ + column] = ScreenWord(colour);
+  }
+  PixelColour Pixel(std::int32_t column, std::int32_t row) const {
+    const std::uint8_t* pixel = Row(row) + 3 * column;
+    return {pixel[2], pixel[1], pixel[0]};
+  }
+  // Every pixel takes the colour.
+  void Fill(PixelColour colour);
+  // After something else (a text painter) wrote these pixels of the twin,
+  // the 24-bit picture takes them over; the rectangle is clipped to the raster.
+  void TakeFromScreen(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+
+  static constexpr std::uint32_t ScreenWord(PixelColour colour) {
+    return 0xff000000u | std::uint32_t(colour.red) << 16 | std::uint32_t(colour.green) << 8 |
+           colour.blue;
+  }
+
  private:
   std::int32_t width_ = 0, height_ = 0, bytesPerLine_ = 0;
   std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint32_t> screen_;
 };
 
 }  // namespace zsurf

@@ -1,22 +1,17 @@
 #include "view/TDraw3D.h"
 
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
-#include <QVarLengthArray>
-#include <algorithm>
+#include <QStatusBar>
+#include <QWheelEvent>
 
 #include "ui_TDraw3D.h"
-#include "view/RasterBands.h"
 
 namespace zsurf {
-
-RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
-  // Every pixel of the widget is painted from the raster: nothing underneath
-  // needs painting first.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
 
 namespace {
 
@@ -24,73 +19,49 @@ QRect ToQRect(const PixelRect& rect) {
   return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-// Qt hands a drawing of 96 rows or more to its thread pool, which costs more
-// than it saves: the rows go in bands below that.
-void DrawImage(QPainter& painter, const QImage& image, const QRect& rect) {
-  constexpr int BandRows = 64;
-  for (int top = rect.top(); top <= rect.bottom(); top += BandRows) {
-    const QRect band(rect.left(), top, rect.width(), std::min(BandRows, rect.bottom() + 1 - top));
-    painter.drawImage(band.topLeft(), image, band);
-  }
-}
-
-// After a clear, every pixel outside the rectangles drawn since holds the
-// clear colour.
-void PaintChanges(QPainter& painter, const QImage& image, const RasterChanges& changes) {
-  if (changes.cleared) {
-    painter.fillRect(image.rect(), QColor(changes.clearRed, changes.clearGreen, changes.clearBlue));
-  }
-  for (const PixelRect& drawn : changes) DrawImage(painter, image, ToQRect(drawn));
-}
-
 }  // namespace
 
-QRegion LinesRegion(const RasterChanges& changes, std::vector<PixelRect>& bands) {
-  // Uniting the rectangles one by one costs more than painting them.
-  BandRects(changes, bands);
-  QVarLengthArray<QRect, 4 * RasterChanges::Capacity> rects;
-  for (const PixelRect& band : bands) rects.append(ToQRect(band));
-  QRegion region;
-  region.setRects(rects.constData(), int(rects.size()));
-  return region;
+RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
+  // Every pixel of the widget is painted from the raster: nothing underneath
+  // needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
-  // After a clear the whole image is repainted, the lines' rectangles with it.
-  repaintRegion_ = changes.cleared ? QRegion(rect()) : LinesRegion(changes, bands_);
   repainting_ = &changes;
-  repaint(repaintRegion_);
+  repaint(changes.cleared ? rect() : ToQRect(changes.drawn));
   repainting_ = nullptr;
 }
 
+// One copy of the dirty rectangle from the screen-format twin; after a clear
+// not yet shown, a fill and the copy of what was drawn since.
 void RasterImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect& wanted = event->rect();
+  const QRect dirty = event->rect();
   const QRect bounds = raster_ ? QRect(0, 0, raster_->Width(), raster_->Height()) : QRect();
   // Only before the raster is sized is there any part of the widget it does not cover.
-  if (!bounds.contains(wanted)) painter.fillRect(wanted, palette().window());
+  if (!bounds.contains(dirty)) painter.fillRect(dirty, palette().window());
   if (bounds.isEmpty()) return;
-  const QImage image(raster_->Bits(), raster_->Width(), raster_->Height(), raster_->BytesPerLine(),
-                     QImage::Format_BGR888);
-  QRegion fromRaster = event->region();
-  if (repainting_) {
-    PaintChanges(painter, image, *repainting_);
-    // Anything else that Qt wants painted at the same time. Usually that is
-    // nothing, and comparing the regions costs far less than subtracting them.
-    const bool onlyChanges = repainting_->cleared || fromRaster == repaintRegion_;
-    fromRaster = onlyChanges ? QRegion() : fromRaster - repaintRegion_;
-  } else if (pending_ && pending_->cleared) {
-    // A clear not yet shown (as when the window first appears): the raster
-    // holds the clear colour but for the lines drawn since.
-    PaintChanges(painter, image, *pending_);
-    fromRaster = QRegion();
+  const QImage image(reinterpret_cast<const uchar*>(raster_->ScreenBits()), raster_->Width(),
+                     raster_->Height(), raster_->Width() * 4, QImage::Format_RGB32);
+  const RasterChanges* clear = repainting_ ? repainting_ : pending_;
+  if (clear && clear->cleared && dirty.contains(bounds)) {
+    const PixelColour colour = clear->clearColour;
+    painter.fillRect(bounds, QColor(colour.red, colour.green, colour.blue));
+    const QRect drawn = ToQRect(clear->drawn) & bounds;
+    if (!drawn.isEmpty()) painter.drawImage(drawn, image, drawn);
+    return;
   }
-  for (const QRect& rect : fromRaster) DrawImage(painter, image, rect & bounds);
+  const QRect copied = dirty & bounds;
+  painter.drawImage(copied, image, copied);
 }
 
-TDraw3D::TDraw3D(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TDraw3D>()) {
+TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TDraw3D>()) {
   ui_->setupUi(this);
   ui_->Image->SetRaster(&Image(), &PendingChanges());
+  ui_->Image->installEventFilter(this);
+  // The keys act while the view window is active, whichever child has the focus.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 TDraw3D::~TDraw3D() = default;
@@ -110,6 +81,123 @@ void TDraw3D::RepaintImage() {
 
 QWidget* TDraw3D::ImageWidget() const {
   return ui_->Image;
+}
+
+QWidget* TDraw3D::PictureArea() const {
+  return ui_->Picture;
+}
+
+// The bars' heights are known once the window's style and fonts apply to them.
+void TDraw3D::ResizePictureArea(QSize size) {
+  ensurePolished();
+  const int menuHeight = ui_->MenuBar->heightForWidth(size.width());
+  const int bars = (menuHeight > 0 ? menuHeight : ui_->MenuBar->sizeHint().height()) +
+                   ui_->StatusLine->sizeHint().height();
+  resize(size.width(), size.height() + bars);
+}
+
+QMenu* TDraw3D::FileMenu() const {
+  return ui_->FileMenu;
+}
+QMenu* TDraw3D::ViewMenu() const {
+  return ui_->ViewMenu;
+}
+QMenu* TDraw3D::HelpMenu() const {
+  return ui_->HelpMenu;
+}
+
+void TDraw3D::ShowStatus(const QString& text) {
+  ui_->StatusLine->showMessage(text);
+}
+
+bool TDraw3D::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->Image && ImageMouse(event)) return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// Left drag turns, right or middle drag moves, the wheel zooms.
+bool TDraw3D::ImageMouse(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (dragButton_ != Qt::NoButton) return true;
+      if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton &&
+          mouse->button() != Qt::MiddleButton) {
+        return false;
+      }
+      dragButton_ = mouse->button();
+      dragFrom_ = mouse->position().toPoint();
+      setFocus(Qt::MouseFocusReason);
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (dragButton_ == Qt::NoButton) return false;
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const QPoint by = at - dragFrom_;
+      if (by.isNull()) return true;
+      dragFrom_ = at;
+      if (dragButton_ == Qt::LeftButton) {
+        // Dragging upwards looks from higher up.
+        emit TurnRequested(-DegreesPerPixel * by.x(), -DegreesPerPixel * by.y());
+      } else {
+        emit MoveRequested(by);
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() != dragButton_) return false;
+      dragButton_ = Qt::NoButton;
+      emit DragEnded();
+      return true;
+    case QEvent::Wheel: {
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      wheelRest_ += wheel->angleDelta().y();
+      const int steps = wheelRest_ / WheelStep;
+      wheelRest_ -= steps * WheelStep;
+      if (steps != 0) emit ZoomRequested(steps, wheel->position().toPoint());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TDraw3D::keyPressEvent(QKeyEvent* event) {
+  const QPoint centre(Image().Width() / 2, Image().Height() / 2);
+  switch (event->key()) {
+    case Qt::Key_Left:
+      emit TurnRequested(DegreesPerKey, 0);
+      break;
+    case Qt::Key_Right:
+      emit TurnRequested(-DegreesPerKey, 0);
+      break;
+    case Qt::Key_Up:
+      emit TurnRequested(0, DegreesPerKey);
+      break;
+    case Qt::Key_Down:
+      emit TurnRequested(0, -DegreesPerKey);
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      emit ZoomRequested(1, centre);
+      break;
+    case Qt::Key_Minus:
+      emit ZoomRequested(-1, centre);
+      break;
+    case Qt::Key_Home:
+      emit HomeRequested();
+      break;
+    case Qt::Key_F:
+      emit FitRequested();
+      break;
+    case Qt::Key_Escape:
+      emit StopRequested();
+      break;
+    default:
+      QMainWindow::keyPressEvent(event);
+      return;
+  }
+  event->accept();
 }
 
 }  // namespace zsurf

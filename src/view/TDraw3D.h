@@ -1,18 +1,26 @@
 #pragma once
 // The 3-D view window: the view state and operations of View3D, shown on the
-// screen. Its layout (TDraw3D.ui): a white form; `Panel`, a frame with a
-// one-pixel raised bevel at (0, 0); inside it `Image`, which shows the raster
-// unscaled at (1, 1), inside the bevel; and `MemoryImage`, always hidden.
-// No layout manager: once sized, panel and image keep their geometry whatever
-// the window's size, and the white background shows around them.
+// screen. Its layout (TDraw3D.ui): a main window whose menu bar holds the
+// File, View and Help menus and whose status line is below; between them the
+// picture area `Picture`, white, holding `Panel`, a frame with a one-pixel
+// raised bevel at (0, 0); inside it `Image`, which shows the raster unscaled
+// at (1, 1), inside the bevel; and `MemoryImage`, always hidden. No layout
+// manager inside the picture area: once sized, panel and image keep their
+// geometry whatever the window's size, and the white background shows
+// around them.
+//
+// The window computes nothing from its input: mouse and keys become requests
+// (signals) that the control panel, which owns the fields, carries out.
 
-#include <QRegion>
+#include <QMainWindow>
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "view/View3D.h"
+
+class QMenu;
 
 namespace zsurf {
 
@@ -20,12 +28,8 @@ namespace Ui {
 class TDraw3D;
 }
 
-// The region that the rectangles of these changes cover (a clear aside),
-// set from their bands in one go; `bands` is scratch space kept between calls.
-QRegion LinesRegion(const RasterChanges& changes, std::vector<PixelRect>& bands);
-
-// Paints a raster unscaled from its own top-left corner, read in place from
-// the raster's memory as B,G,R bytes.
+// Paints a raster unscaled from its own top-left corner, copied from the
+// raster's 32-bit twin.
 class RasterImage : public QWidget {
   Q_OBJECT
 
@@ -37,9 +41,8 @@ class RasterImage : public QWidget {
     raster_ = raster;
     pending_ = pending;
   }
-  // Repaints at once the pixels these changes of the raster cover, each
-  // rectangle read from the raster once. After a clear that is the whole
-  // image: the clear colour, and only the rectangles drawn since from the raster.
+  // Repaints at once what these changes of the raster cover: after a clear
+  // the whole image, otherwise the bounds of what was drawn.
   void RepaintChanges(const RasterChanges& changes);
 
  protected:
@@ -48,13 +51,10 @@ class RasterImage : public QWidget {
  private:
   const Raster* raster_ = nullptr;
   const RasterChanges* pending_ = nullptr;
-  // Set only while RepaintChanges paints: the changes and the region they cover.
-  const RasterChanges* repainting_ = nullptr;
-  QRegion repaintRegion_;
-  std::vector<PixelRect> bands_;
+  const RasterChanges* repainting_ = nullptr;  // set only while RepaintChanges paints
 };
 
-class TDraw3D : public QWidget, public View3D {
+class TDraw3D : public QMainWindow, public View3D {
   Q_OBJECT
 
  public:
@@ -68,9 +68,48 @@ class TDraw3D : public QWidget, public View3D {
   void RepaintImage();
   // The widget that shows the raster (e.g. to grab what is on the screen).
   QWidget* ImageWidget() const;
+  // The picture area: the client area below the menu bar and above the
+  // status line, whose size the upper y of the scale window follows.
+  QWidget* PictureArea() const;
+  // Sizes the window so that its picture area gets this size.
+  void ResizePictureArea(QSize size);
+
+  QMenu* FileMenu() const;
+  QMenu* ViewMenu() const;
+  QMenu* HelpMenu() const;
+  // A line under the picture, outside it; empty hides nothing.
+  void ShowStatus(const QString& text);
+
+  // How far a drag turns the view, and how far the arrow keys do.
+  static constexpr double DegreesPerPixel = 0.5;
+  static constexpr double DegreesPerKey = 5;
+  // One wheel step is this many units of the wheel's angle delta.
+  static constexpr int WheelStep = 120;
+
+ signals:
+  // Change the horizontal and the vertical angle by these many degrees.
+  void TurnRequested(double horizontal, double vertical);
+  // Zoom in (steps > 0) or out about this point of the image.
+  void ZoomRequested(int steps, QPoint at);
+  // Move the scale window with the mouse by this many pixels of the image.
+  void MoveRequested(QPoint by);
+  void HomeRequested();
+  void FitRequested();
+  void StopRequested();
+  // The mouse button of a drag was released.
+  void DragEnded();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  bool ImageMouse(QEvent* event);
+
   std::unique_ptr<Ui::TDraw3D> ui_;
+  QPoint dragFrom_;
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  int wheelRest_ = 0;  // wheel units not yet a whole step
 };
 
 }  // namespace zsurf

@@ -15,20 +15,10 @@ void View3D::SetImageSize(std::int32_t width, std::int32_t height) {
 }
 
 void View3D::ClearImage(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const std::int32_t width = image_.Width();
-  for (std::int32_t y = 0; y < image_.Height(); ++y) {
-    std::uint8_t* row = image_.Row(y);
-    for (std::int32_t x = 0; x < width; ++x) {
-      row[3 * x] = blue;
-      row[3 * x + 1] = green;
-      row[3 * x + 2] = red;
-    }
-  }
+  image_.Fill({red, green, blue});
   changes_ = {};
-  changes_.cleared = width > 0 && image_.Height() > 0;
-  changes_.clearRed = red;
-  changes_.clearGreen = green;
-  changes_.clearBlue = blue;
+  changes_.cleared = image_.Width() > 0 && image_.Height() > 0;
+  changes_.clearColour = {red, green, blue};
 }
 
 // Each step stores its field before the next one reads it, so a failing
@@ -58,31 +48,42 @@ std::int32_t View3D::MapToRow(double v) const {
   return RoundOntoRaster(Extended(MapQY) - Extended(MapKY) * v);
 }
 
-namespace {
-
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
-void RasterChanges::AddLine(const PixelRect& line) {
-  if (count > 0) {
-    PixelRect& last = rects[count - 1];
-    const PixelRect both = Union(last, line);
-    if (count == Capacity || both.Area() <= last.Area() + line.Area() + MergeSlack) {
-      last = both;
-      return;
-    }
-  }
-  rects[count++] = line;
+void RasterChanges::Add(const PixelRect& rect) {
+  if (rect.Empty()) return;
+  drawn = drawn.Empty()
+              ? rect
+              : PixelRect{std::min(drawn.left, rect.left), std::min(drawn.top, rect.top),
+                          std::max(drawn.right, rect.right), std::max(drawn.bottom, rect.bottom)};
 }
 
 void View3D::MarkChanged(PixelPoint first, PixelPoint second) {
-  changes_.AddLine({std::min(first.column, second.column), std::min(first.row, second.row),
-                    std::max(first.column, second.column) + 1,
-                    std::max(first.row, second.row) + 1});
+  changes_.Add({std::min(first.column, second.column), std::min(first.row, second.row),
+                std::max(first.column, second.column) + 1, std::max(first.row, second.row) + 1});
+}
+
+double View3D::MapToX(double u) const {
+  return double(Extended(MapKX) * u + MapQX);
+}
+
+double View3D::MapToY(double v) const {
+  return double(Extended(MapQY) - Extended(MapKY) * v);
+}
+
+void View3D::DrawLabel(const PictureLabel& label) {
+  if (recorder_) recorder_->Label(label);
+  if (labelPainter_) changes_.Add(labelPainter_->Paint(image_, label));
+}
+
+void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
+  const PixelRect clipped{std::max(rect.left, 0), std::max(rect.top, 0),
+                          std::min(rect.right, image_.Width()),
+                          std::min(rect.bottom, image_.Height())};
+  if (clipped.Empty()) return;
+  if (recorder_) recorder_->Fill({clipped, colour});
+  for (std::int32_t y = clipped.top; y < clipped.bottom; ++y) {
+    for (std::int32_t x = clipped.left; x < clipped.right; ++x) image_.SetPixel(x, y, colour);
+  }
+  changes_.Add(clipped);
 }
 
 RasterChanges View3D::TakeChanges() {

@@ -36,28 +36,50 @@ struct PixelRect {
 };
 
 // What was written into the raster since it was last asked: whether it was
-// cleared, and to which colour, and the rectangles of the lines drawn since.
-// Every pixel written lies in one of the rectangles or, after a clear,
-// anywhere; after a clear every pixel outside the rectangles holds the clear
-// colour. A fixed record: noting a line never allocates.
+// cleared, and to which colour, and the bounds of everything drawn since.
+// After a clear every pixel outside the bounds holds the clear colour.
 struct RasterChanges {
-  static constexpr std::size_t Capacity = 64;
-  // A line's rectangle joins the last one when their union covers at most
-  // this many pixels more than the two; each rectangle costs the screen
-  // about as much as converting this many pixels.
-  static constexpr std::int64_t MergeSlack = 128;
-
   bool cleared = false;
-  std::uint8_t clearRed = 0, clearGreen = 0, clearBlue = 0;
-  std::array<PixelRect, Capacity> rects{};
-  std::size_t count = 0;
+  PixelColour clearColour;
+  PixelRect drawn;  // empty when nothing was drawn
 
-  bool Empty() const { return !cleared && count == 0; }
-  const PixelRect* begin() const { return rects.data(); }
-  const PixelRect* end() const { return rects.data() + count; }
-  // Records the rectangle of a drawn line; when the record is full, it
-  // widens the last rectangle instead.
-  void AddLine(const PixelRect& line);
+  bool Empty() const { return !cleared && drawn.Empty(); }
+  void Add(const PixelRect& rect);
+};
+
+// A picture's elements in floating-point picture coordinates (x to the right,
+// y downwards, the centre of pixel (c, r) at (c, r)), for the vector writers.
+struct PictureLine {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  PixelColour colour;
+};
+enum class LabelAnchor { Left, Centre, Right };  // which end of the text lies at x
+struct PictureLabel {
+  double x = 0, y = 0;  // y is the text's vertical middle
+  std::string text;
+  LabelAnchor anchor = LabelAnchor::Left;
+  PixelColour colour;
+};
+struct PictureFill {
+  PixelRect rect;
+  PixelColour colour;
+};
+
+// Receives every element drawn into the raster while it is installed.
+class PictureRecorder {
+ public:
+  virtual ~PictureRecorder() = default;
+  virtual void Line(const PictureLine& line) = 0;
+  virtual void Label(const PictureLabel& label) = 0;
+  virtual void Fill(const PictureFill& fill) = 0;
+};
+
+// Writes a label's text into the raster's 32-bit twin and returns the pixels
+// it touched; the core has no fonts, the window shell does.
+class LabelPainter {
+ public:
+  virtual ~LabelPainter() = default;
+  virtual PixelRect Paint(Raster& raster, const PictureLabel& label) = 0;
 };
 
 class View3D {
@@ -87,6 +109,7 @@ class View3D {
   static constexpr std::int32_t OffRaster = std::numeric_limits<std::int32_t>::min();
   std::int32_t MapToColumn(double u) const;
   std::int32_t MapToRow(double v) const;
+  bool OnImage(PixelPoint point) const;
   // Sets max(dx, |dy|) + 1 pixels from one end to the other, the same set for
   // either order of the ends; a line with an end off the raster draws nothing.
   void DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
@@ -107,6 +130,20 @@ class View3D {
   void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) const;
   double EvaluateFormula(const PostfixProgram& program, std::string& error) const;
 
+  // Labels and filled rectangles, for what an option adds to a picture. A
+  // label is drawn only where a painter is installed, and recorded always.
+  void DrawLabel(const PictureLabel& label);
+  void FillRect(const PixelRect& rect, PixelColour colour);
+  // Both stay installed until replaced; nullptr removes them.
+  void SetRecorder(PictureRecorder* recorder) { recorder_ = recorder; }
+  PictureRecorder* Recorder() const { return recorder_; }
+  void SetLabelPainter(LabelPainter* painter) { labelPainter_ = painter; }
+
+  // The picture point of a plane point, unrounded: where MapToColumn and
+  // MapToRow round to a pixel.
+  double MapToX(double u) const;
+  double MapToY(double v) const;
+
   const Raster& Image() const { return image_; }
   // What was written since the last call; the window repaints just that part
   // of the screen.
@@ -119,6 +156,8 @@ class View3D {
 
   Raster image_;
   RasterChanges changes_;
+  PictureRecorder* recorder_ = nullptr;
+  LabelPainter* labelPainter_ = nullptr;
 };
 
 }  // namespace zsurf

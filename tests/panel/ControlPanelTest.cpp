@@ -19,12 +19,14 @@ namespace {
 TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
   EXPECT_EQ(panel.objectName(), "Control_Panel");
   EXPECT_EQ(panel.windowTitle(), "Control Panel");
-  EXPECT_EQ(panel.frameGeometry(), QRect(6, 1, 444, 149));
+  // The parameters' row makes the panel 26 pixels taller, and the view moves
+  // down by as much.
+  EXPECT_EQ(panel.frameGeometry(), QRect(6, 1, 444, 175));
   EXPECT_EQ(View().objectName(), "Draw3D");
   EXPECT_EQ(View().windowTitle(), "Orthographic Projection of z=f(x,y)");
   EXPECT_TRUE(View().isVisible());
-  EXPECT_EQ(View().pos(), QPoint(10, 150));
-  EXPECT_EQ(View().size(), QSize(750, 500));
+  EXPECT_EQ(View().pos(), QPoint(10, 176));
+  EXPECT_EQ(View().PictureArea()->size(), QSize(750, 500));
   EXPECT_EQ(View().Image().Width(), 750);
   EXPECT_EQ(View().Image().Height(), 500);
   EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
@@ -57,6 +59,21 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
       {"EditRov", {52, 85, 358, 21}, "exp(-x^2-y^2)"},
       {"Start_Button", {371, 33, 39, 20}, "Start"},
       {"Exit_Button", {371, 59, 39, 20}, "Exit"},
+      {"StaticText20", {7, 111, 22, 20}, "k="},
+      {"EditK", {29, 111, 30, 21}, "0"},
+      {"StaticText21", {62, 111, 22, 20}, "n="},
+      {"EditN", {84, 111, 30, 21}, "0"},
+      {"StaticText22", {117, 111, 22, 20}, "r="},
+      {"EditR", {139, 111, 30, 21}, "0"},
+      {"StaticText23", {172, 111, 22, 20}, "s="},
+      {"EditS", {194, 111, 30, 21}, "0"},
+      {"StaticText24", {227, 111, 22, 20}, "z="},
+      {"EditZ", {249, 111, 30, 21}, "0"},
+      {"StaticText25", {282, 111, 22, 20}, "t="},
+      {"EditT", {304, 111, 30, 21}, "0"},
+      {"StaticText26", {337, 111, 22, 20}, "to"},
+      {"EditTEnd", {359, 111, 30, 21}, "1"},
+      {"Play_Button", {392, 111, 39, 20}, "Play"},
   };
   for (const auto& control : controls) {
     const QWidget* widget = panel.findChild<QWidget*>(control.name);
@@ -94,9 +111,12 @@ TEST_F(ControlPanel, TabsThroughTheFieldsInOrder) {
     if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
     widget = widget->nextInFocusChain();
   } while (widget != first);
-  EXPECT_EQ(order, QStringList({"Start_Button", "EditX1", "EditX2", "EditY1", "EditY2",
-                                "Exit_Button", "EditBoundX1", "EditBoundX2", "EditBoundY1",
-                                "EditBoundY2", "EditRov", "EditAlfa", "EditBeta"}));
+  EXPECT_EQ(order,
+            QStringList({"Start_Button", "EditX1",      "EditX2",      "EditY1",      "EditY2",
+                         "Exit_Button",  "EditBoundX1", "EditBoundX2", "EditBoundY1", "EditBoundY2",
+                         "EditRov",      "EditAlfa",    "EditBeta",    "EditK",       "EditN",
+                         "EditR",        "EditS",       "EditZ",       "EditT",       "EditTEnd",
+                         "Play_Button"}));
   // The disabled EditY2 is skipped.
   QTest::mouseClick(Edit("EditY1"), Qt::LeftButton);
   QTest::keyClick(Edit("EditY1"), Qt::Key_Tab);
@@ -107,9 +127,18 @@ TEST_F(ControlPanel, LeavingAScaleFieldSetsTheUpperY) {
   const struct {
     const char *x1, *x2, *y1, *y2;
   } cases[] = {
-      {"-3", "3", "-2", "2.00"},         {"-3", "4", "-2", "2.67"}, {"0", "1", "-1", "-0.33"},
-      {"0", "0.375", "-0.125", "0.13"},  // exactly 0.125: a half goes away from zero
-      {"0", "0.375", "-0.375", "-0.13"},
+      {"-3", "3", "-2", "2.00"},
+      {"-3", "4", "-2", "2.67"},
+      {"0", "1", "-1", "-0.33"},
+      {"-3", "3", "0.005", "4.00"},
+      {"0", "1", "0.5", "1.17"},
+      // A window below 0.5 high takes the fewest decimals within 1 % of its
+      // height: two decimals would make 0.125 either 0.13 or 0.12.
+      {"0", "0.375", "-0.125", "0.125"},
+      {"0", "0.375", "-0.375", "-0.125"},
+      {"0", "0.01", "0", "0.0067"},
+      {"0", "1e-6", "0", "6.7e-7"},
+      {"5", "5", "1", "1.00"},  // a window 0 high keeps two decimals
   };
   for (const char* source : {"EditX1", "EditX2", "EditY1", "EditBoundX1"}) {
     for (const auto& c : cases) {
@@ -124,7 +153,7 @@ TEST_F(ControlPanel, LeavingAScaleFieldSetsTheUpperY) {
 }
 
 TEST_F(ControlPanel, TheUpperYFollowsTheViewsClientArea) {
-  View().resize(500, 500);
+  View().ResizePictureArea({500, 500});
   Leave("EditBoundX1");
   EXPECT_EQ(Y2(), "4.00");
   EXPECT_EQ(View().Image().Width(), 750);
@@ -164,8 +193,9 @@ TEST_F(ControlPanel, AnUpperYBeyondTheDoubleRangeIsReported) {
 }
 
 TEST_F(ControlPanel, WithAnEmptyClientAreaTheUpperYStays) {
-  View().resize(750, 0);
-  ASSERT_EQ(View().height(), 0);
+  // As while the window is minimised.
+  View().PictureArea()->resize(750, 0);
+  ASSERT_EQ(View().PictureArea()->height(), 0);
   NextMessageBox box;
   Edit("EditX2")->setText("4");
   Leave("EditX2");

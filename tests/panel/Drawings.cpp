@@ -26,9 +26,8 @@ std::vector<std::uint8_t> Pixels(const Raster& raster) {
 CoreDrawing DrawCore(const PlotFields& fields, std::optional<int> stopAfter) {
   View3D view;
   view.SetImageSize(750, 500);
-  FunctionLimits limits;
   CoreDrawing drawing;
-  drawing.outcome = DrawSurface(view, fields, limits, [&] {
+  drawing.outcome = DrawSurface(view, fields, [&] {
     return ++drawing.polylines == stopAfter ? HookAnswer::Stop : HookAnswer::Continue;
   });
   drawing.pixels = Pixels(view.Image());

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Drawings.h"
-#include "numeric/FloatingPointFault.h"
 #include "formula/Messages.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 namespace {
@@ -46,13 +46,12 @@ class DefaultRun : public ::testing::Test {
  protected:
   void SetUp() override { view.SetImageSize(750, 500); }
   RunOutcome Run(const PlotFields& fields) {
-    return DrawSurface(view, fields, limits, [this] {
+    return DrawSurface(view, fields, [this] {
       lines.push_back({view.Points.begin(), view.Points.begin() + GridIntervals + 1});
       return HookAnswer::Continue;
     });
   }
   View3D view;
-  FunctionLimits limits;
   std::vector<std::vector<SpacePoint>> lines;
 };
 
@@ -82,8 +81,6 @@ TEST_F(DefaultRun, LeavesTheViewStateOfTheRun) {
   EXPECT_EQ(view.ViewY2, 2);
   EXPECT_EQ(view.MapKX, 125);
   EXPECT_EQ(view.MapQY, 250);
-  EXPECT_EQ(limits.BoundX1, -2);
-  EXPECT_EQ(limits.BoundY2, 2);
   EXPECT_EQ(view.StepX, 0.1);
   EXPECT_EQ(view.StepY, 0.1);
   EXPECT_EQ(view.ColorR, 255);

@@ -89,11 +89,8 @@ TEST(ClearImage, ChangesTheWholeRasterToItsColour) {
   view.DrawLine({5, 6}, {7, 6}, 255, 0, 0);
   const RasterChanges changes = view.TakeChanges();
   EXPECT_TRUE(changes.cleared);
-  EXPECT_EQ(changes.clearRed, 1);
-  EXPECT_EQ(changes.clearGreen, 2);
-  EXPECT_EQ(changes.clearBlue, 3);
-  ASSERT_EQ(changes.count, 1u);
-  EXPECT_EQ(changes.rects[0], (PixelRect{5, 6, 8, 7}));
+  EXPECT_EQ(changes.clearColour, (PixelColour{1, 2, 3}));
+  EXPECT_EQ(changes.drawn, (PixelRect{5, 6, 8, 7}));
   EXPECT_TRUE(view.TakeChanges().Empty());
 }
 
@@ -105,7 +102,7 @@ TEST(ClearImage, ForgetsTheLinesDrawnBefore) {
   view.ClearImage(255, 255, 255);
   const RasterChanges changes = view.TakeChanges();
   EXPECT_TRUE(changes.cleared);
-  EXPECT_EQ(changes.count, 0u);
+  EXPECT_TRUE(changes.drawn.Empty());
 }
 
 }  // namespace

@@ -107,13 +107,11 @@ TEST_F(Polyline, ColourBytesArriveAsBlueGreenRed) {
 }
 
 bool Covers(const RasterChanges& changes, std::int32_t column, std::int32_t row) {
-  return std::any_of(changes.begin(), changes.end(), [&](const PixelRect& rect) {
-    return column >= rect.left && column < rect.right && row >= rect.top && row < rect.bottom;
-  });
+  const PixelRect& rect = changes.drawn;
+  return column >= rect.left && column < rect.right && row >= rect.top && row < rect.bottom;
 }
 
-// Whatever was drawn since the last call lies inside the changed rectangles,
-// also when there are more lines than the record holds rectangles.
+// Whatever was drawn since the last call lies inside the changed bounds.
 TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   std::uint32_t seed = 1;
   auto next = [&seed](int limit) {
@@ -122,7 +120,7 @@ TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   };
   for (int round = 0; round < 20; ++round) {
     MakeWhite(view, 750, 500);
-    const int lines = 1 + next(3 * int(RasterChanges::Capacity));
+    const int lines = 1 + next(200);
     for (int k = 0; k < lines; ++k) {
       const PixelPoint first{next(760) - 5, next(510) - 5};
       const PixelPoint second{first.column + next(61) - 30, first.row + next(61) - 30};
@@ -137,16 +135,13 @@ TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   }
 }
 
-// Lines that nearly share a rectangle share it; lines far apart keep their
-// own, so the screen does not repaint the space between them.
-TEST_F(Polyline, NearbyLinesShareARectangleAndDistantOnesDoNot) {
+// The bounds are those of the lines on the raster; a line off it adds nothing.
+TEST_F(Polyline, TheChangedBoundsAreThoseOfTheLinesDrawn) {
   view.DrawLine({2, 3}, {7, 5}, 255, 0, 0);
   view.DrawLine({9, 1}, {9, 1}, 255, 0, 0);
   view.DrawLine({500, 400}, {510, 420}, 255, 0, 0);
-  const RasterChanges changes = view.TakeChanges();
-  ASSERT_EQ(changes.count, 2u);
-  EXPECT_EQ(changes.rects[0], (PixelRect{2, 1, 10, 6}));
-  EXPECT_EQ(changes.rects[1], (PixelRect{500, 400, 511, 421}));
+  view.DrawLine({-1, 400}, {749, 499}, 255, 0, 0);
+  EXPECT_EQ(view.TakeChanges().drawn, (PixelRect{2, 1, 511, 421}));
 }
 
 }  // namespace

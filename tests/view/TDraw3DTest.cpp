@@ -23,11 +23,12 @@ namespace {
 class Draw3DWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    window.resize(750, 500);
+    window.ResizePictureArea({750, 500});
     window.SetImageSize(750, 500);
     window.show();
   }
-  QImage Screen() { return window.grab().toImage(); }
+  // The picture area as the window paints it.
+  QImage Screen() { return window.PictureArea()->grab().toImage(); }
   void ShowExposed() {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -38,12 +39,13 @@ class Draw3DWindow : public ::testing::Test {
   // they agree.
   std::string ScreenDifference() {
     const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    const QPoint corner = window.PictureArea()->mapTo(&window, QPoint(0, 0));
     const Raster& raster = window.Image();
     for (int y = 0; y + 1 < raster.Height(); ++y) {
       for (int x = 0; x + 1 < raster.Width(); ++x) {
         const std::uint8_t* pixel = raster.Row(y) + 3 * x;
         const QColor expected(pixel[2], pixel[1], pixel[0]);
-        const QColor shown = screen.pixelColor(x + 1, y + 1);
+        const QColor shown = screen.pixelColor(corner.x() + x + 1, corner.y() + y + 1);
         if (shown != expected) {
           return QString("%1,%2: %3 shown, %4 in the raster")
               .arg(x)
@@ -144,36 +146,13 @@ TEST_F(Draw3DWindow, RepaintsAtOnceJustWhatChanged) {
   window.DrawLine({5, 5}, {60, 40}, 255, 0, 0);
   window.DrawLine({70, 2}, {70, 2}, 255, 0, 0);
   window.RepaintImage();
-  // The two lines' rectangles, not the space between them.
-  EXPECT_EQ(log.regions, std::vector<QRegion>{QRegion(5, 5, 56, 36) + QRect(70, 2, 1, 1)});
+  // The bounds of the two lines.
+  EXPECT_EQ(log.regions, std::vector<QRegion>{QRegion(5, 2, 66, 39)});
   log.regions.clear();
   window.RepaintImage();
   EXPECT_TRUE(log.regions.empty());
   window.ImageWidget()->removeEventFilter(&log);
   EXPECT_EQ(Screen().pixelColor(61, 41), QColor(255, 0, 0));
-}
-
-// The region set from the bands is the one Qt builds by uniting the
-// rectangles, in Qt's own form (equality compares the rectangle lists).
-TEST(LinesRegion, EqualsTheUnionOfTheRectangles) {
-  std::uint32_t seed = 11;
-  auto next = [&seed](int limit) {
-    seed = seed * 1664525u + 1013904223u;
-    return int(seed >> 8) % limit;
-  };
-  std::vector<PixelRect> bands;
-  for (int round = 0; round < 300; ++round) {
-    RasterChanges changes;
-    changes.count = 1 + next(int(RasterChanges::Capacity));
-    QRegion united;
-    for (std::size_t i = 0; i < changes.count; ++i) {
-      const int left = next(700), top = next(450);
-      changes.rects[i] = {left, top, left + 1 + next(50), top + 1 + next(40)};
-      united += QRect(changes.rects[i].left, changes.rects[i].top, changes.rects[i].right - left,
-                      changes.rects[i].bottom - top);
-    }
-    ASSERT_EQ(LinesRegion(changes, bands), united) << "round " << round;
-  }
 }
 
 // After every repaint the screen, read back from what was flushed to it,
@@ -194,7 +173,7 @@ TEST_F(Draw3DWindow, EveryRepaintLeavesTheScreenShowingTheRaster) {
     ASSERT_EQ(ScreenDifference(), "");
     window.ClearImage(background.red(), background.green(), background.blue());
     for (int polyline = 0; polyline < 8; ++polyline) {
-      const int lines = 1 + next(3 * int(RasterChanges::Capacity));
+      const int lines = 1 + next(200);
       for (int k = 0; k < lines; ++k) {
         const int reach = k % 16 == 0 ? 400 : 20;
         const PixelPoint start = end;

@@ -1,0 +1,213 @@
+// The control panel's side of exploring by hand: the view window's requests
+// become new field texts and frames drawn from the fields read back.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "formula/Messages.h"
+#include "panel/ControlPanel.h"
+#include "panel/Explore.h"
+#include "panel/MessageDialog.h"
+#include "panel/PanelFields.h"
+#include "ui_ControlPanel.h"
+
+namespace zsurf {
+
+namespace {
+
+std::optional<double> NumberIn(const QLineEdit& edit) {
+  return FieldNumber(edit.text().toStdString());
+}
+
+void SetText(QLineEdit& edit, const std::string& text) {
+  edit.setText(QString::fromStdString(text));
+}
+
+}  // namespace
+
+void TControl_Panel::Turn(double horizontal, double vertical) {
+  if (!Interacting()) return;
+  const std::optional<double> alfa = NumberIn(*ui_->EditAlfa);
+  const std::optional<double> beta = NumberIn(*ui_->EditBeta);
+  // A malformed angle is reported by the frame, as Start reports it.
+  if (alfa && horizontal != 0) SetText(*ui_->EditAlfa, TurnedHorizontal(*alfa, horizontal));
+  if (beta && vertical != 0) SetText(*ui_->EditBeta, TurnedVertical(*beta, vertical));
+  RequestFrame();
+}
+
+std::optional<ScaleWindow> TControl_Panel::ShownScaleWindow() const {
+  const std::optional<double> x1 = NumberIn(*ui_->EditX1), x2 = NumberIn(*ui_->EditX2);
+  const std::optional<double> y1 = NumberIn(*ui_->EditY1), y2 = NumberIn(*ui_->EditY2);
+  if (!x1 || !x2 || !y1 || !y2) return std::nullopt;
+  return ScaleWindow{*x1, *x2, *y1, *y2};
+}
+
+// The new x from, x to and y from; the upper y follows as SetY2 writes it.
+void TControl_Panel::SetScaleTexts(const std::string& x1, const std::string& x2,
+                                   const std::string& y1) {
+  SetText(*ui_->EditX1, x1);
+  SetText(*ui_->EditX2, x2);
+  SetText(*ui_->EditY1, y1);
+  upperYPending_ = true;
+}
+
+void TControl_Panel::Zoom(int steps, QPoint at) {
+  if (!Interacting()) return;
+  if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
+    const Raster& image = Draw3D->Image();
+    if (const auto texts =
+            ZoomedWindow(*window, image.Width(), image.Height(), steps, at.x(), at.y())) {
+      SetScaleTexts(texts->X1, texts->X2, texts->Y1);
+    }
+  }
+  RequestFrame();
+}
+
+void TControl_Panel::Move(QPoint by) {
+  if (!Interacting()) return;
+  if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
+    const Raster& image = Draw3D->Image();
+    if (const auto texts = MovedWindow(*window, image.Width(), image.Height(), by.x(), by.y())) {
+      SetScaleTexts(texts->X1, texts->X2, texts->Y1);
+    }
+  }
+  RequestFrame();
+}
+
+// The angle and scale texts of the last Start, exactly as they were.
+void TControl_Panel::Home() {
+  if (!lastStartTexts_) return;
+  QLineEdit* const fields[] = {ui_->EditAlfa, ui_->EditBeta, ui_->EditX1,
+                               ui_->EditX2,   ui_->EditY1,   ui_->EditY2};
+  for (std::size_t i = 0; i < std::size(fields); ++i) fields[i]->setText((*lastStartTexts_)[i]);
+  upperYPending_ = false;
+  interactionBroken_ = false;
+  RequestFrame();
+}
+
+// The scale window that shows every point of the surface, seen from the
+// angles as shown.
+void TControl_Panel::Fit() {
+  interactionBroken_ = false;
+  if (upperYPending_ && !SetY2Reporting()) return;
+  const std::optional<PlotFields> fields = ReadFields();
+  if (!fields) return;
+  try {
+    const std::optional<PlaneBounds> bounds = ProjectedBounds(*Draw3D, *fields, options_, heights_);
+    if (!bounds) {
+      RequestFrame();  // nothing to fit: the frame shows why
+      return;
+    }
+    const Raster& image = Draw3D->Image();
+    if (const auto texts = FittedWindow(bounds->UMin, bounds->UMax, bounds->VMin, bounds->VMax,
+                                        image.Width(), image.Height())) {
+      SetScaleTexts(texts->X1, texts->X2, texts->Y1);
+    }
+  } catch (const FloatingPointFault&) {
+    // The frame meets the same fault and reports it.
+  }
+  RequestFrame();
+}
+
+void TControl_Panel::StopDrawing() {
+  StopPlay();
+  if (drawing_) stopRequested_ = true;
+}
+
+// Requests that arrive before the frame is drawn merge into it.
+void TControl_Panel::RequestFrame() {
+  framePending_ = true;
+  if (drawing_) {
+    abandonRequested_ = true;  // the running drawing gives way, as to a Start
+    return;
+  }
+  if (!frameTimer_.isActive()) frameTimer_.start();
+}
+
+void TControl_Panel::DrawFrameNow() {
+  if (!framePending_ || exitRequested_) return;
+  if (drawing_) {
+    abandonRequested_ = true;
+    return;
+  }
+  framePending_ = false;
+  if (upperYPending_ && !SetY2Reporting()) {
+    BreakInteraction();
+    return;
+  }
+  const std::optional<PlotFields> fields = ReadFields();
+  if (!fields) {
+    BreakInteraction();
+    return;
+  }
+  Draw3D->show();
+  Limits = fields->Limits;
+  pictureShown_ = true;
+  try {
+    const RunOutcome outcome = DrawSurface(*Draw3D, *fields, options_, heights_, nullptr);
+    ++framesDrawn_;
+    Draw3D->RepaintImage();
+    ShowUndefinedPoints(outcome);
+    if (outcome.End == RunEnd::FormulaError) {
+      BreakInteraction();
+      ShowError(this, outcome.Error);
+    }
+  } catch (const FloatingPointFault& fault) {
+    ++framesDrawn_;
+    Draw3D->RepaintImage();
+    BreakInteraction();
+    ShowFaultReport(this, fault);
+  }
+}
+
+// After an error the interaction that caused it ends: a drag until its button
+// is released, the animation at once; the error was shown once.
+void TControl_Panel::BreakInteraction() {
+  StopPlay();
+  framePending_ = false;
+  interactionBroken_ = true;
+}
+
+void TControl_Panel::TogglePlay() {
+  if (Playing()) {
+    StopPlay();
+    return;
+  }
+  const std::optional<double> from = NumberIn(*ui_->EditT);
+  const std::optional<double> to = NumberIn(*ui_->EditTEnd);
+  QLineEdit* bad = !from ? ui_->EditT : !to ? ui_->EditTEnd : nullptr;
+  if (bad) {
+    ShowError(this, MessageText(Message::BadNumber));
+    bad->setFocus(Qt::OtherFocusReason);
+    bad->selectAll();
+    return;
+  }
+  if (*from == *to) return;  // no range to run over
+  playFrom_ = *from;
+  playTo_ = *to;
+  playStep_ = (playTo_ - playFrom_) / PlayFrames;
+  playExponent_ = int(std::floor(std::log10(std::fabs(playStep_))));
+  playT_ = playFrom_;
+  interactionBroken_ = false;
+  ui_->Play_Button->setText("Pause");
+  playTimer_.start();
+}
+
+void TControl_Panel::StopPlay() {
+  if (!playTimer_.isActive()) return;
+  playTimer_.stop();
+  ui_->Play_Button->setText("Play");
+}
+
+// t runs from the start of its range to the end and over again; the field
+// shows each value, rounded to the step's power of ten.
+void TControl_Panel::PlayStep() {
+  if (drawing_ || framePending_) return;  // the last frame is not drawn yet
+  const bool past = playStep_ > 0 ? playT_ + playStep_ > playTo_ : playT_ + playStep_ < playTo_;
+  playT_ = past ? playFrom_ : playT_ + playStep_;
+  SetText(*ui_->EditT, RoundedText(playT_, playExponent_));
+  RequestFrame();
+}
+
+}  // namespace zsurf

@@ -1,0 +1,29 @@
+#pragma once
+// What the View menu adds to a picture. Every option is off at start-up, and
+// with every option off a picture is exactly the wireframe of 41 x 41 red
+// lines that zsurf has always drawn.
+
+#include <array>
+
+namespace zsurf {
+
+// The classic grid: each family has GridIntervals + 1 lines of as many points.
+inline constexpr int GridIntervals = 40;
+
+// The lines of each family that a grid may have: the first is the classic
+// grid; the last fills the view's buffer of 801 points.
+inline constexpr std::array<int, 5> GridLineChoices = {GridIntervals + 1, 81, 161, 401, 801};
+
+struct PictureOptions {
+  bool HiddenLines = false;  // hide what the surface's own cells cover
+  bool Colour = false;       // colour each segment by its height
+  bool Box = false;          // the box of the sampled region, with axes and ticks
+  bool Gaps = false;         // leave out points where the formula is undefined
+  int GridLines = GridLineChoices.front();
+
+  // Hidden lines, colour and the box need every height before the first line.
+  bool NeedsEveryHeightFirst() const { return HiddenLines || Colour || Box; }
+  bool operator==(const PictureOptions&) const = default;
+};
+
+}  // namespace zsurf

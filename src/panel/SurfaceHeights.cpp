@@ -1,0 +1,76 @@
+#include "panel/SurfaceHeights.h"
+
+#include "numeric/Numeric.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+
+std::string PointFailure::Text() const {
+  return Fault ? FloatingPointFault(*Fault).what() : Message;
+}
+
+double GridSample(double bound1, double bound2, int k, int intervals) {
+  if (k == intervals) return bound2;
+  return StoreDouble(bound1 + (Extended{bound2} - bound1) * k / intervals);
+}
+
+void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
+  if (source_ == source) return;
+  source_ = source;
+  lines_ = source.Lines;
+  const int intervals = lines_ - 1;
+  xs_.resize(lines_);
+  ys_.resize(lines_);
+  for (int k = 0; k < lines_; ++k) {
+    xs_[k] = GridSample(source.Limits.BoundX1, source.Limits.BoundX2, k, intervals);
+    ys_[k] = GridSample(source.Limits.BoundY1, source.Limits.BoundY2, k, intervals);
+  }
+  zs_.assign(std::size_t(lines_) * lines_, 0);
+  defined_.assign(std::size_t(lines_) * lines_, 0);
+  evaluated_ = 0;
+  failedLine_.reset();
+  failure_ = {};
+  undefined_ = 0;
+  firstUndefined_ = {};
+  compileError_.clear();
+  view.CompileFormula(source.Formula, compileError_, program_);
+  // A compile message comes out at the first grid point, gaps or not.
+  if (!compileError_.empty()) {
+    failedLine_ = 0;
+    failure_ = {compileError_, std::nullopt};
+  }
+}
+
+void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
+  while (evaluated_ < line && evaluated_ < lines_ && !failedLine_) EvaluateLine(view, evaluated_);
+}
+
+void SurfaceHeights::EvaluateLine(View3D& view, int i) {
+  std::string error;
+  for (int k = 0; k < lines_; ++k) {
+    view.VarX = xs_[i];
+    view.VarY = ys_[k];
+    PointFailure failure;
+    double z = 0;
+    try {
+      z = view.EvaluateFormula(program_, error);
+      if (!error.empty()) failure.Message = error;
+    } catch (const FloatingPointFault& fault) {
+      failure.Fault = fault.kind();
+    }
+    const std::size_t index = std::size_t(i) * lines_ + k;
+    if (failure.Message.empty() && !failure.Fault) {
+      zs_[index] = z;
+      defined_[index] = 1;
+    } else if (source_->Gaps) {
+      if (undefined_++ == 0) firstUndefined_ = failure;
+    } else {
+      failedLine_ = i;
+      failure_ = std::move(failure);
+      return;
+    }
+  }
+  ++evaluated_;
+}
+
+}  // namespace zsurf

@@ -1,0 +1,104 @@
+#pragma once
+// The heights of one grid, f(x, y) at each of its lines x lines points, kept
+// between pictures: a picture made by the mouse, the keys or an animation
+// changes only the angles or the scale window most of the time, and then
+// reuses them. They are evaluated in the order a Start evaluates them, line
+// by line of constant x, each along y, so that the first failure is the one
+// a Start would meet.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formula/Formula.h"
+#include "numeric/FloatingPointFault.h"
+#include "panel/PictureOptions.h"
+
+namespace zsurf {
+
+class View3D;
+
+// The function limits: the rectangle of the x-y plane that a run samples.
+struct FunctionLimits {
+  double BoundX1 = 0, BoundX2 = 0, BoundY1 = 0, BoundY2 = 0;
+  bool operator==(const FunctionLimits&) const = default;
+};
+
+// The values of the parameter letters K, N, R, S, T and Z.
+struct FormulaParameters {
+  double K = 0, N = 0, R = 0, S = 0, T = 0, Z = 0;
+  bool operator==(const FormulaParameters&) const = default;
+};
+
+// How an evaluation failed: a formula message, or a floating-point fault.
+struct PointFailure {
+  std::string Message;             // empty for a fault
+  std::optional<FaultKind> Fault;  // set for a fault
+  // The text the user is shown: the message, or the fault's report.
+  std::string Text() const;
+  bool operator==(const PointFailure&) const = default;
+};
+
+// The k-th of the intervals + 1 samples from bound1 to bound2:
+// bound1 + (bound2 - bound1) * k / intervals in extended precision, rounded
+// to double once; the last sample is bound2 itself.
+double GridSample(double bound1, double bound2, int k, int intervals = GridIntervals);
+
+class SurfaceHeights {
+ public:
+  // What the heights were evaluated for.
+  struct Source {
+    std::string Formula;
+    FunctionLimits Limits;
+    FormulaParameters Parameters;
+    int Lines = 0;
+    bool Gaps = false;
+    bool operator==(const Source&) const = default;
+  };
+
+  // Forgets everything; the next Prepare evaluates afresh.
+  void Forget() { source_.reset(); }
+  // Makes these heights the ones of source: kept when they already are,
+  // otherwise compiled anew with nothing evaluated. A compile message is kept
+  // as the failure of the first point.
+  void Prepare(const View3D& view, const Source& source);
+  // Evaluates the lines of constant x up to line (exclusive) that are not
+  // evaluated yet, with the view's variables; stops at the first failure
+  // unless gaps are on, where a failing point is left undefined.
+  void EvaluateLinesBefore(View3D& view, int line);
+
+  int Lines() const { return lines_; }
+  double X(int i) const { return xs_[i]; }
+  double Y(int k) const { return ys_[k]; }
+  // The height at (X(i), Y(k)); meaningful only where Defined.
+  double Z(int i, int k) const { return zs_[std::size_t(i) * lines_ + k]; }
+  bool Defined(int i, int k) const { return defined_[std::size_t(i) * lines_ + k] != 0; }
+  // Lines of constant x whose every point is evaluated (with gaps: evaluated
+  // or left out).
+  int EvaluatedLines() const { return evaluated_; }
+  // Where the evaluation stopped (gaps off): the line of constant x holding
+  // the first failing point, and how it failed.
+  std::optional<int> FailedLine() const { return failedLine_; }
+  const PointFailure& Failure() const { return failure_; }
+  // With gaps on: how many points were left out so far, and the first failure.
+  int UndefinedPoints() const { return undefined_; }
+  const PointFailure& FirstUndefined() const { return firstUndefined_; }
+
+ private:
+  void EvaluateLine(View3D& view, int i);
+
+  std::optional<Source> source_;
+  PostfixProgram program_{};
+  std::string compileError_;
+  int lines_ = 0;
+  std::vector<double> xs_, ys_, zs_;
+  std::vector<std::uint8_t> defined_;
+  int evaluated_ = 0;
+  std::optional<int> failedLine_;
+  PointFailure failure_;
+  int undefined_ = 0;
+  PointFailure firstUndefined_;
+};
+
+}  // namespace zsurf
