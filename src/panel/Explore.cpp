@@ -1,5 +1,6 @@
 #include "panel/Explore.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -76,7 +77,13 @@ std::string TenthsText(Extended degrees) {
 }  // namespace
 
 std::string RoundedText(double value, int exponent) {
-  return DecimalText(std::llround(Extended{value} / PowerOfTen(exponent)), exponent);
+  const Extended whole = std::round(Extended{value} / PowerOfTen(exponent));
+  // Finer than the double itself: its own shortest text is the rounded value.
+  if (!(std::fabs(whole) < 1e17L)) {
+    char digits[32];
+    return std::string(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+  }
+  return DecimalText(std::int64_t(whole), exponent);
 }
 
 std::string TurnedHorizontal(double degrees, double by) {

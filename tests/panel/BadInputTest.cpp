@@ -106,6 +106,7 @@ TEST_P(BadInput, ShowsAnErrorAndChangesNoField) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, BadInput,
                          ::testing::Values("EditAlfa", "EditBeta", "EditX1", "EditX2", "EditY1",
+                                           "EditK", "EditN", "EditR", "EditS", "EditT", "EditZ",
                                            "EditY2", "EditBoundX1", "EditBoundX2", "EditBoundY1",
                                            "EditBoundY2", "EditRov"),
                          [](const auto& info) { return std::string(info.param); });

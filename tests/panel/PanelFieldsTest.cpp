@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "numeric/FloatingPointFault.h"
@@ -74,6 +75,36 @@ TEST(FormatHundredths, WritesEveryDigitOfTheLargestDouble) {
   EXPECT_EQ(text.size(), 1 + 309 + 3);
   EXPECT_EQ(text.substr(0, 8), "-1797693");
   EXPECT_EQ(text.substr(text.size() - 3), ".00");
+}
+
+// Two decimals where they lie within 1 % of the window's height; otherwise the
+// fewest decimals that do, so that a small window keeps its height and its
+// aspect.
+TEST(UpperYText, KeepsSmallWindowsTheirHeight) {
+  const struct {
+    double upperY, viewY1;
+    const char* text;
+  } cases[] = {
+      {2, -2, "2.00"},
+      {2.6666666666666665, -2, "2.67"},
+      {0.125, -0.125, "0.125"},  // 0.13 is 2 % of 0.25 away
+      {-0.125, -0.375, "-0.125"},
+      {0.0066666666666666671, 0, "0.0067"},
+      {6.6666666666666668e-07, 0, "6.7e-7"},
+      {1.0000066666666666, 1, "1.0000067"},
+      {-0.0042, -0.0142, "-0.0042"},
+      {1, 1, "1.00"},  // a window 0 high keeps two decimals
+      {1e-300, 0, "1e-300"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = UpperYText(c.upperY, c.viewY1);
+    EXPECT_EQ(text, c.text) << c.upperY << " from " << c.viewY1;
+    const std::optional<double> read = FieldNumber(text);
+    ASSERT_TRUE(read) << text;
+    if (c.upperY != c.viewY1) {
+      EXPECT_LE(std::fabs(*read - c.upperY), std::fabs(c.upperY - c.viewY1) / 100) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -105,5 +105,37 @@ TEST(ClearImage, ForgetsTheLinesDrawnBefore) {
   EXPECT_TRUE(changes.drawn.Empty());
 }
 
+// The screen's 32-bit twin holds the same picture as the 24-bit raster after
+// every kind of writing: clears to a grey and to a colour, lines, fills.
+TEST(Raster, TheScreenTwinHoldsTheSamePicture) {
+  View3D view;
+  view.SetImageSize(751, 37);  // rows with padding
+  std::uint32_t seed = 3;
+  auto next = [&seed](int limit) {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 8) % limit;
+  };
+  for (int round = 0; round < 6; ++round) {
+    if (round % 2 == 0) {
+      view.ClearImage(255, 255, 255);
+    } else {
+      view.ClearImage(std::uint8_t(next(256)), std::uint8_t(next(256)), std::uint8_t(next(256)));
+    }
+    for (int k = 0; k < 50; ++k) {
+      view.DrawLine({next(760) - 5, next(40) - 2}, {next(760) - 5, next(40) - 2},
+                    std::uint8_t(next(256)), std::uint8_t(next(256)), std::uint8_t(next(256)));
+    }
+    view.FillRect({next(800) - 20, next(40) - 2, next(800), next(45)},
+                  {std::uint8_t(next(256)), 7, 9});
+    const Raster& raster = view.Image();
+    for (int y = 0; y < raster.Height(); ++y) {
+      for (int x = 0; x < raster.Width(); ++x) {
+        ASSERT_EQ(raster.ScreenRow(y)[x], Raster::ScreenWord(raster.Pixel(x, y)))
+            << x << "," << y << " round " << round;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zsurf

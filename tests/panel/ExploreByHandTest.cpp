@@ -1,0 +1,313 @@
+// Exploring by hand through the real windows, headless: every drag, wheel
+// step, key and animation step leaves fields whose Start picture is the
+// frame, bit for bit; errors are shown once; Escape stops a drawing and Enter
+// starts one; and the fields keep and show exactly what they are given.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QWheelEvent>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Drawings.h"
+#include "PanelWindow.h"
+
+namespace zsurf {
+namespace {
+
+// Closes every modal message box as it shows, and counts them.
+class EveryMessageBox {
+ public:
+  EveryMessageBox() {
+    poll_.setInterval(0);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      texts << box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll_.start();
+  }
+  QStringList texts;
+
+ private:
+  QTimer poll_;
+};
+
+class ExploreByHand : public ControlPanel {
+ public:
+  QWidget* Image() const { return View().ImageWidget(); }
+
+  // Runs the event loop until the frames asked for are drawn.
+  void Settle() {
+    for (int pass = 0; pass < 20; ++pass) QApplication::processEvents();
+  }
+  void Drag(Qt::MouseButton button, QPoint from, const std::vector<QPoint>& through) {
+    QTest::mousePress(Image(), button, {}, from);
+    for (const QPoint& to : through) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(to), Image()->mapToGlobal(QPointF(to)),
+                       Qt::NoButton, button, {});
+      QApplication::sendEvent(Image(), &move);
+      Settle();
+    }
+    QTest::mouseRelease(Image(), button, {}, through.back());
+    Settle();
+  }
+  void Wheel(int delta, QPoint at) {
+    QWheelEvent wheel(QPointF(at), Image()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Image(), &wheel);
+    Settle();
+  }
+  void Key(int key) {
+    QTest::keyClick(&View(), Qt::Key(key));
+    Settle();
+  }
+  // The picture a click on Start draws for the fields as they are shown.
+  std::vector<std::uint8_t> StartPicture() {
+    ClickStart();
+    return Raster();
+  }
+};
+
+QString DefaultTexts(const char* name) {
+  const std::map<std::string, QString> texts = {{"EditAlfa", "30"}, {"EditBeta", "20"},
+                                                {"EditX1", "-3"},   {"EditX2", "3"},
+                                                {"EditY1", "-2"},   {"EditY2", "2"}};
+  return texts.at(name);
+}
+
+struct Step {
+  const char* name;
+  std::function<void(ExploreByHand&)> act;
+  // The angle and scale texts the step leaves, or nothing to skip the check.
+  std::vector<QString> texts;
+};
+
+// Each step from the default picture: the frame it draws is the picture that
+// Start draws for the fields it leaves.
+TEST_F(ExploreByHand, EveryStepDrawsWhatStartDrawsForTheFieldsShown) {
+  const std::vector<Step> steps = {
+      {"left drag",
+       [](ExploreByHand& t) {
+         t.Drag(Qt::LeftButton, {300, 200}, {{320, 190}, {341, 180}});
+       },
+       {"9.5", "30", "-3", "3", "-2", "2"}},
+      {"right drag",
+       [](ExploreByHand& t) {
+         t.Drag(Qt::RightButton, {300, 200}, {{375, 150}});
+       },
+       {"30", "20", "-3.6", "2.4", "-2.4", "1.60"}},
+      {"middle drag",
+       [](ExploreByHand& t) {
+         t.Drag(Qt::MiddleButton, {10, 10}, {{11, 12}});
+       },
+       {}},
+      {"wheel in",
+       [](ExploreByHand& t) {
+         t.Wheel(120, {375, 250});
+       },
+       {}},
+      {"wheel out at a corner",
+       [](ExploreByHand& t) {
+         t.Wheel(-240, {0, 0});
+       },
+       {}},
+      {"touchpad",
+       [](ExploreByHand& t) {
+         for (int k = 0; k < 5; ++k) t.Wheel(30, {600, 100});
+       },
+       {}},
+      {"left arrow",
+       [](ExploreByHand& t) { t.Key(Qt::Key_Left); },
+       {"35", "20", "-3", "3", "-2", "2"}},
+      {"down arrow",
+       [](ExploreByHand& t) { t.Key(Qt::Key_Down); },
+       {"30", "15", "-3", "3", "-2", "2"}},
+      {"plus", [](ExploreByHand& t) { t.Key(Qt::Key_Plus); }, {}},
+      {"minus", [](ExploreByHand& t) { t.Key(Qt::Key_Minus); }, {}},
+      {"fit", [](ExploreByHand& t) { t.Key(Qt::Key_F); }, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (const char* name : {"EditAlfa", "EditBeta", "EditX1", "EditX2", "EditY1", "EditY2"}) {
+      Edit(name)->setText(DefaultTexts(name));
+    }
+    ClickStart();
+    const long frames = panel.FramesDrawn();
+    step.act(*this);
+    EXPECT_GT(panel.FramesDrawn(), frames);
+    const std::vector<std::uint8_t> frame = Raster();
+    EXPECT_TRUE(ScreenShowsTheRaster());
+    if (!step.texts.empty()) {
+      const char* names[] = {"EditAlfa", "EditBeta", "EditX1", "EditX2", "EditY1", "EditY2"};
+      for (std::size_t i = 0; i < step.texts.size(); ++i) {
+        EXPECT_EQ(Edit(names[i])->text(), step.texts[i]) << names[i];
+      }
+    }
+    const QStringList texts = Texts();
+    EXPECT_TRUE(StartPicture() == frame);
+    EXPECT_EQ(Texts(), texts);  // Start found nothing to recompute
+  }
+}
+
+// Heights are kept while only angles and scale change, and the picture
+// follows every move of a long drag.
+TEST_F(ExploreByHand, ALongDragFollowsEveryMove) {
+  ClickStart();
+  std::vector<QPoint> path;
+  for (int k = 1; k <= 30; ++k) path.push_back({300 + 7 * k, 200 - 3 * k});
+  const long frames = panel.FramesDrawn();
+  Drag(Qt::LeftButton, {300, 200}, path);
+  EXPECT_EQ(panel.FramesDrawn(), frames + 30);
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_TRUE(StartPicture() == frame);
+}
+
+TEST_F(ExploreByHand, HomeBringsBackTheLastStartsTextsExactly) {
+  Edit("EditAlfa")->setText("12.345");
+  Edit("EditX2")->setText("3.0");
+  ClickStart();
+  const QStringList texts = Texts();
+  const std::vector<std::uint8_t> start = Raster();
+  Drag(Qt::LeftButton, {100, 100}, {{150, 80}});
+  Wheel(240, {200, 200});
+  ASSERT_NE(Texts(), texts);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(Texts(), texts);
+  EXPECT_TRUE(Raster() == start);
+}
+
+// A surface that lies off the window shows nothing; F brings it into view.
+TEST_F(ExploreByHand, FitBringsASurfaceOffTheWindowIntoView) {
+  Edit("EditX1")->setText("100");
+  Edit("EditX2")->setText("106");
+  Leave("EditX1");
+  ClickStart();
+  ASSERT_TRUE(Raster() == std::vector<std::uint8_t>(Raster().size(), 255));
+  Key(Qt::Key_F);
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_FALSE(frame == std::vector<std::uint8_t>(frame.size(), 255));
+  EXPECT_TRUE(StartPicture() == frame);
+}
+
+// A formula that fails shows its dialog once for a whole drag, not once per
+// move; the next drag may show it again.
+TEST_F(ExploreByHand, AnErrorDuringADragIsShownOnce) {
+  Edit("EditRov")->setText("1/x");
+  EveryMessageBox boxes;
+  ClickStart();
+  Settle();
+  ASSERT_EQ(boxes.texts, QStringList{"Dělení nulou"});
+  Drag(Qt::LeftButton, {300, 200}, {{310, 200}, {320, 200}, {330, 200}, {340, 200}});
+  EXPECT_EQ(boxes.texts, QStringList({"Dělení nulou", "Dělení nulou"}));
+  // The frame ends as Start ends: the lines before the failing one.
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_TRUE(StartPicture() == frame);
+  Settle();
+  EXPECT_EQ(boxes.texts.size(), 3);
+  // The next drag may show it again, once.
+  Drag(Qt::LeftButton, {300, 200}, {{310, 200}, {320, 200}});
+  EXPECT_EQ(boxes.texts.size(), 4);
+}
+
+TEST_F(ExploreByHand, EscapeStopsADrawingAndWhatItDrewStays) {
+  AtPass stop(3, [this] { QTest::keyClick(&View(), Qt::Key_Escape); });
+  ClickStart();
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), 3).pixels);
+  EXPECT_TRUE(ScreenShowsTheRaster());
+}
+
+// A drag during a Start abandons the drawing, and the frame draws alone.
+TEST_F(ExploreByHand, ADragDuringAStartAbandonsIt) {
+  AtPass drag(5, [this] { Drag(Qt::LeftButton, {300, 200}, {{340, 200}}); });
+  ClickStart();
+  Settle();
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_EQ(Edit("EditAlfa")->text(), "10");
+  EXPECT_TRUE(StartPicture() == frame);
+}
+
+TEST_F(ExploreByHand, EnterInAnyFieldStarts) {
+  for (const char* name : {"EditAlfa", "EditRov", "EditBoundY2", "EditK"}) {
+    Type("EditAlfa", "45");
+    QTest::mouseClick(Edit(name), Qt::LeftButton);
+    QTest::keyClick(Edit(name), Qt::Key_Return);
+    PlotFields fields = DefaultFields();
+    fields.Alfa = 45;
+    EXPECT_TRUE(Raster() == DrawCore(fields).pixels) << name;
+  }
+}
+
+// The parameter letters read their fields; Play runs t and every frame is
+// what Start draws for the t shown.
+TEST_F(ExploreByHand, ParametersAndPlay) {
+  Edit("EditRov")->setText("sin(x*t)*exp(-k*y^2)");
+  Edit("EditK")->setText("0,5");
+  Edit("EditT")->setText("1.5");
+  ClickStart();
+  PlotFields fields = WithFormula("sin(x*t)*exp(-k*y^2)");
+  fields.Parameters.K = 0.5;
+  fields.Parameters.T = 1.5;
+  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+
+  Edit("EditTEnd")->setText("2.5");
+  QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
+  EXPECT_EQ(Button("Play_Button")->text(), "Pause");
+  const long frames = panel.FramesDrawn();
+  QTest::qWaitFor([&] { return panel.FramesDrawn() >= frames + 3; }, 5000);
+  QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
+  EXPECT_EQ(Button("Play_Button")->text(), "Play");
+  Settle();
+  EXPECT_NE(Edit("EditT")->text(), "1.5");
+  EXPECT_EQ(Edit("EditT")->text().size(), 4) << Edit("EditT")->text().toStdString();  // "1.53"
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_TRUE(StartPicture() == frame);
+}
+
+// The fields keep every character they are given and hold none they do not
+// show.
+TEST_F(ExploreByHand, FieldsKeepAndShowExactlyWhatTheyAreGiven) {
+  Paste("EditBoundX2", QString(40000, '0') + "2");
+  EXPECT_EQ(Edit("EditBoundX2")->text().size(), 40001);
+  ClickStart();
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+
+  Paste("EditRov", "exp(-x^2-y^2)\n");
+  EXPECT_EQ(Edit("EditRov")->text(), "exp(-x^2-y^2)");
+  Paste("EditAlfa", "\r\n30\r\n");
+  EXPECT_EQ(Edit("EditAlfa")->text(), "30");
+  ClickStart();
+  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+
+  Paste("EditBeta", "2\n0");
+  EXPECT_EQ(Edit("EditBeta")->text(), "20");  // refused: the field keeps its text
+}
+
+// Leaving a field that makes the upper y overflow reports it, but a click on
+// Exit still ends the program, and a click on Start still draws.
+TEST_F(ExploreByHand, ExitAndStartDoTheirJobWhenLeavingAFieldRaisesAReport) {
+  Edit("EditX1")->setText("-1e308");
+  Edit("EditY1")->setText("1e308");
+  const int code = RunEventLoop(
+      [this] {
+        Type("EditX2", "1e308");
+        QTest::mouseClick(Button("Exit_Button"), Qt::LeftButton);
+      },
+      3000);
+  EXPECT_EQ(code, 0);
+
+  EveryMessageBox boxes;
+  Type("EditX2", "1e308");
+  QTest::mouseClick(Button("Start_Button"), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(boxes.texts, QStringList{"Floating point overflow."});
+  EXPECT_FALSE(Raster() == std::vector<std::uint8_t>(Raster().size(), 255));
+}
+
+}  // namespace
+}  // namespace zsurf

@@ -1,0 +1,179 @@
+// Heights kept between pictures: a frame drawn on kept heights is the
+// picture a fresh run draws, failures come out where a fresh run meets them,
+// and gaps leave out exactly the points where the formula is undefined.
+
+#include "panel/SurfaceHeights.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Drawings.h"
+#include "numeric/FloatingPointFault.h"
+#include "panel/PlotDriver.h"
+
+namespace zsurf {
+namespace {
+
+struct Picture {
+  RunOutcome outcome;
+  std::vector<std::uint8_t> pixels;
+  std::string fault;
+};
+
+Picture Draw(View3D& view, const PlotFields& fields, const PictureOptions& options,
+             SurfaceHeights& heights) {
+  Picture picture;
+  try {
+    picture.outcome = DrawSurface(view, fields, options, heights, nullptr);
+  } catch (const FloatingPointFault& fault) {
+    picture.fault = fault.what();
+  }
+  picture.pixels = Pixels(view.Image());
+  return picture;
+}
+
+Picture Fresh(const PlotFields& fields, const PictureOptions& options = {}) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  SurfaceHeights heights;
+  return Draw(view, fields, options, heights);
+}
+
+PlotFields Turned(PlotFields fields, double alfa, double beta, double x1, double x2) {
+  fields.Alfa = alfa;
+  fields.Beta = beta;
+  fields.ViewX1 = x1;
+  fields.ViewX2 = x2;
+  return fields;
+}
+
+// One view and one set of heights through a series of frames that change
+// only the angles and the scale window, for formulas that succeed, fail half
+// way with a message or a fault, or fail at once.
+TEST(KeptHeights, DrawWhatAFreshRunDraws) {
+  for (const char* formula : {"exp(-x^2-y^2)", "1/x", "exp(400*x)", "x*", "sin(x*t)*exp(-k*y^2)"}) {
+    PlotFields fields = DefaultFields();
+    fields.Formula = formula;
+    fields.Parameters.T = 2.5;
+    fields.Parameters.K = 0.75;
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    for (const auto& [alfa, beta, x1, x2] : {std::tuple{30.0, 20.0, -3.0, 3.0},
+                                             {47.5, -10.0, -3.0, 3.0},
+                                             {200.0, 85.0, -1.5, 2.0},
+                                             {0.0, 0.0, -30.0, 30.0}}) {
+      const PlotFields shown = Turned(fields, alfa, beta, x1, x2);
+      const Picture kept = Draw(view, shown, {}, heights);
+      const Picture fresh = Fresh(shown);
+      EXPECT_TRUE(kept.pixels == fresh.pixels) << formula << " from " << alfa << ", " << beta;
+      EXPECT_EQ(kept.outcome.End, fresh.outcome.End) << formula;
+      EXPECT_EQ(kept.outcome.Error, fresh.outcome.Error) << formula;
+      EXPECT_EQ(kept.fault, fresh.fault) << formula;
+    }
+  }
+}
+
+// What a run evaluates with, the heights follow: a new formula, limits,
+// parameter or grid is evaluated afresh.
+TEST(KeptHeights, FollowTheFormulaLimitsParametersAndGrid) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  SurfaceHeights heights;
+  PlotFields fields = DefaultFields();
+  fields.Formula = "x*t+y";
+  Draw(view, fields, {}, heights);
+  std::vector<PlotFields> changed(4, fields);
+  changed[0].Formula = "x*t-y";
+  changed[1].Limits.BoundX2 = 1;
+  changed[2].Parameters.T = 3;
+  changed[3].Parameters.T = -1;
+  for (const PlotFields& next : changed) {
+    EXPECT_TRUE(Draw(view, next, {}, heights).pixels == Fresh(next).pixels) << next.Formula;
+  }
+  PictureOptions finer;
+  finer.GridLines = 81;
+  EXPECT_TRUE(Draw(view, fields, finer, heights).pixels == Fresh(fields, finer).pixels);
+}
+
+// Every segment between two defined points is drawn, and none that touches a
+// point left out.
+std::vector<std::uint8_t> DefinedSegments(const PlotFields& fields, const SurfaceHeights& heights) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  view.ClearImage(255, 255, 255);
+  view.SetViewport(fields.ViewX1, fields.ViewX2, fields.ViewY1, fields.ViewY2);
+  view.SetProjection(fields.Alfa, fields.Beta);
+  const int n = heights.Lines();
+  const auto point = [&](int i, int k) {
+    return SpacePoint{heights.X(i), heights.Y(k), heights.Z(i, k)};
+  };
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k + 1 < n; ++k) {
+      if (heights.Defined(i, k) && heights.Defined(i, k + 1))
+        view.DrawSegment(point(i, k), point(i, k + 1), 255, 0, 0);
+      if (heights.Defined(k, i) && heights.Defined(k + 1, i))
+        view.DrawSegment(point(k, i), point(k + 1, i), 255, 0, 0);
+    }
+  }
+  return Pixels(view.Image());
+}
+
+TEST(Gaps, LeaveOutTheUndefinedPointsAndCountThem) {
+  const struct {
+    const char* formula;
+    int undefined;
+    const char* first;
+  } cases[] = {
+      {"1/x", 41, "Dělení nulou"},                           // the line x = 0
+      {"ln(x)", 21 * 41, "Nepřípustný argument logaritmu"},  // x <= 0
+      {"sqrt(x*y)", 2 * 20 * 20, "Záporný argument odmocniny"},
+      {"exp(800*x)", 12 * 41, "Floating point overflow"},  // x >= 0.9
+      {"exp(-x^2-y^2)", 0, ""},
+  };
+  PictureOptions gaps;
+  gaps.Gaps = true;
+  for (const auto& c : cases) {
+    PlotFields fields = DefaultFields();
+    fields.Formula = c.formula;
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    const Picture picture = Draw(view, fields, gaps, heights);
+    EXPECT_EQ(picture.outcome.End, RunEnd::Done) << c.formula;
+    EXPECT_EQ(picture.outcome.UndefinedPoints, c.undefined) << c.formula;
+    EXPECT_EQ(picture.outcome.FirstUndefined, c.first) << c.formula;
+    EXPECT_TRUE(picture.pixels == DefinedSegments(fields, heights)) << c.formula;
+  }
+}
+
+// A compile error is no gap: it stops the run as without gaps.
+TEST(Gaps, ACompileErrorStillEndsTheRun) {
+  PictureOptions gaps;
+  gaps.Gaps = true;
+  PlotFields fields = DefaultFields();
+  fields.Formula = "abc";
+  const Picture picture = Fresh(fields, gaps);
+  EXPECT_EQ(picture.outcome.End, RunEnd::FormulaError);
+  EXPECT_EQ(picture.outcome.Error, "Chybny vyraz");
+}
+
+// The finest grid reaches both limits in both directions.
+TEST(Grid, EveryGridReachesBothLimits) {
+  for (int lines : GridLineChoices) {
+    SurfaceHeights heights;
+    View3D view;
+    heights.Prepare(view, {"x+y", {-2, 2, -1.5, 0.7}, {}, lines, false});
+    EXPECT_EQ(heights.Lines(), lines);
+    EXPECT_EQ(heights.X(0), -2);
+    EXPECT_EQ(heights.X(lines - 1), 2);
+    EXPECT_EQ(heights.Y(0), -1.5);
+    EXPECT_EQ(heights.Y(lines - 1), 0.7);
+    EXPECT_EQ(heights.X((lines - 1) / 2), 0);  // symmetric limits sample 0 exactly
+  }
+}
+
+}  // namespace
+}  // namespace zsurf
