@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -28,12 +29,18 @@ RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
 }
 
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
+  QRegion region;
+  if (changes.cleared) {
+    region = rect();
+  } else {
+    for (const PixelRect& drawn : changes) region += ToQRect(drawn);
+  }
   repainting_ = &changes;
-  repaint(changes.cleared ? rect() : ToQRect(changes.drawn));
+  repaint(region);
   repainting_ = nullptr;
 }
 
-// One copy of the dirty rectangle from the screen-format twin; after a clear
+// A copy of each dirty rectangle from the screen-format twin; after a clear
 // not yet shown, a fill and the copy of what was drawn since.
 void RasterImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
@@ -48,12 +55,16 @@ void RasterImage::paintEvent(QPaintEvent* event) {
   if (clear && clear->cleared && dirty.contains(bounds)) {
     const PixelColour colour = clear->clearColour;
     painter.fillRect(bounds, QColor(colour.red, colour.green, colour.blue));
-    const QRect drawn = ToQRect(clear->drawn) & bounds;
-    if (!drawn.isEmpty()) painter.drawImage(drawn, image, drawn);
+    for (const PixelRect& drawn : *clear) {
+      const QRect copied = ToQRect(drawn) & bounds;
+      painter.drawImage(copied, image, copied);
+    }
     return;
   }
-  const QRect copied = dirty & bounds;
-  painter.drawImage(copied, image, copied);
+  for (const QRect& rect : event->region()) {
+    const QRect copied = rect & bounds;
+    painter.drawImage(copied, image, copied);
+  }
 }
 
 TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TDraw3D>()) {

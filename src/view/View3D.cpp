@@ -48,12 +48,27 @@ std::int32_t View3D::MapToRow(double v) const {
   return RoundOntoRaster(Extended(MapQY) - Extended(MapKY) * v);
 }
 
+namespace {
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
 void RasterChanges::Add(const PixelRect& rect) {
   if (rect.Empty()) return;
-  drawn = drawn.Empty()
-              ? rect
-              : PixelRect{std::min(drawn.left, rect.left), std::min(drawn.top, rect.top),
-                          std::max(drawn.right, rect.right), std::max(drawn.bottom, rect.bottom)};
+  drawn = drawn.Empty() ? rect : Union(drawn, rect);
+  if (count > 0) {
+    PixelRect& last = rects[count - 1];
+    const PixelRect both = Union(last, rect);
+    if (count == Capacity || both.Area() <= last.Area() + rect.Area() + MergeSlack) {
+      last = both;
+      return;
+    }
+  }
+  rects[count++] = rect;
 }
 
 void View3D::MarkChanged(PixelPoint first, PixelPoint second) {

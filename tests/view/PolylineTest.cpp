@@ -106,12 +106,19 @@ TEST_F(Polyline, ColourBytesArriveAsBlueGreenRed) {
   EXPECT_EQ(pixel[2], 10);
 }
 
-bool Covers(const RasterChanges& changes, std::int32_t column, std::int32_t row) {
-  const PixelRect& rect = changes.drawn;
+bool Inside(const PixelRect& rect, std::int32_t column, std::int32_t row) {
   return column >= rect.left && column < rect.right && row >= rect.top && row < rect.bottom;
 }
 
-// Whatever was drawn since the last call lies inside the changed bounds.
+bool Covers(const RasterChanges& changes, std::int32_t column, std::int32_t row) {
+  return Inside(changes.drawn, column, row) &&
+         std::any_of(changes.begin(), changes.end(),
+                     [&](const PixelRect& rect) { return Inside(rect, column, row); });
+}
+
+// Whatever was drawn since the last call lies inside the changed bounds and
+// rectangles, also when there are more lines than the record holds
+// rectangles.
 TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   std::uint32_t seed = 1;
   auto next = [&seed](int limit) {
@@ -135,13 +142,19 @@ TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   }
 }
 
-// The bounds are those of the lines on the raster; a line off it adds nothing.
-TEST_F(Polyline, TheChangedBoundsAreThoseOfTheLinesDrawn) {
+// Lines that nearly share a rectangle share it; lines far apart keep their
+// own, so the screen does not repaint the space between them. A line off the
+// raster adds nothing.
+TEST_F(Polyline, NearbyLinesShareARectangleAndDistantOnesDoNot) {
   view.DrawLine({2, 3}, {7, 5}, 255, 0, 0);
   view.DrawLine({9, 1}, {9, 1}, 255, 0, 0);
   view.DrawLine({500, 400}, {510, 420}, 255, 0, 0);
   view.DrawLine({-1, 400}, {749, 499}, 255, 0, 0);
-  EXPECT_EQ(view.TakeChanges().drawn, (PixelRect{2, 1, 511, 421}));
+  const RasterChanges changes = view.TakeChanges();
+  EXPECT_EQ(changes.drawn, (PixelRect{2, 1, 511, 421}));
+  ASSERT_EQ(changes.count, 2u);
+  EXPECT_EQ(changes.rects[0], (PixelRect{2, 1, 10, 6}));
+  EXPECT_EQ(changes.rects[1], (PixelRect{500, 400, 511, 421}));
 }
 
 }  // namespace
