@@ -46,6 +46,35 @@ xdotool key --clearmodifiers ctrl+a ctrl+c
 sleep 0.3
 [ "$(clipboard)" = 'sin(x)*cos(y)' ] || fail "EditRov holds '$(clipboard)'"
 
+# A left drag on the picture turns the view, the wheel zooms: the fields show
+# the new values and the picture follows.
+field() {  # field X Y: the text of the panel's field whose centre is there
+  click_at "$panel" "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  clipboard
+}
+alfa=(117 43) x1=(182 43)
+xdotool mousemove --window "$view" 300 250 mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove --window "$view" $((300 + 10 * step)) 250
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 1
+[ "$(field "${alfa[@]}")" = "10" ] || fail "after the drag EditAlfa holds '$(clipboard)'"
+dragged=$("$probe" "$X" "$Y" 750 500)
+echo "red pixels after the drag: $dragged"
+((dragged > 3000 && dragged != red)) || fail "the picture did not follow the drag"
+xdotool mousemove --window "$view" 375 270 click 4
+sleep 1
+zoomed=$(field "${x1[@]}")
+echo "after a wheel step EditX1 holds $zoomed"
+[ "$zoomed" != "-3" ] || fail "the wheel did not zoom"
+wheeled=$("$probe" "$X" "$Y" 750 500)
+echo "red pixels after the wheel: $wheeled"
+((wheeled > 3000 && wheeled != dragged)) || fail "the picture did not follow the wheel"
+
 # A formula error comes as a dialog whose text Ctrl+C copies.
 replace_formula 'sin x'
 click_at "$panel" "${start[@]}"
