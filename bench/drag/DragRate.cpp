@@ -1,0 +1,53 @@
+// Frames per second while the mouse turns the view, counted inside the
+// program: the real control panel and view window under an X server, a drag
+// sent by xdotool through the X server as a user's hand would, and the frames
+// the panel drew counted over the drag's time.
+//   drag_rate [MOVES]   (DISPLAY must name an X server; bench/drag/measure starts one)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "panel/ControlPanel.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  zsurf::SetUpApplication();
+  const int moves = argc > 1 ? std::atoi(argv[1]) : 400;
+  zsurf::TControl_Panel panel;
+  panel.show();
+  zsurf::TDraw3D& view = panel.View();
+  if (!QTest::qWaitForWindowExposed(&view)) return 1;
+  panel.findChild<QPushButton*>("Start_Button")->click();
+
+  // Back and forth across the picture, a few pixels a move, a move every two
+  // milliseconds: faster than frames can follow, so that the count shows how
+  // many the program draws.
+  const QPoint start = view.ImageWidget()->mapToGlobal(QPoint(200, 250));
+  QStringList script{"mousemove", QString::number(start.x()), QString::number(start.y()),
+                     "mousedown", "1"};
+  for (int k = 0; k < moves; ++k) {
+    const int step = (k / 50) % 2 == 0 ? 4 : -4;
+    script << "mousemove_relative" << "--" << QString::number(step) << "0" << "sleep" << "0.002";
+  }
+  script << "mouseup" << "1";
+
+  QProcess xdotool;
+  QElapsedTimer clock;
+  const long before = panel.FramesDrawn();
+  QObject::connect(&xdotool, &QProcess::finished, &application, [&] {
+    const double seconds = clock.elapsed() / 1000.0;
+    const long frames = panel.FramesDrawn() - before;
+    std::printf("%d moves, %ld frames in %.2f s: %.0f frames/s\n", moves, frames, seconds,
+                frames / seconds);
+    QCoreApplication::exit(0);
+  });
+  clock.start();
+  xdotool.start("xdotool", script);
+  return QApplication::exec();
+}
