@@ -49,12 +49,19 @@ void PrepareView(View3D& view, const PlotFields& fields, int lines) {
   SetParameters(view, fields.Parameters);
 }
 
+RunOutcome Ended(RunEnd end, std::string error = {}) {
+  RunOutcome outcome;
+  outcome.End = end;
+  outcome.Error = std::move(error);
+  return outcome;
+}
+
 // The evaluation stopped on this line: a message ends the run, a fault
 // propagates, as when the point was first evaluated.
 RunOutcome FailedRun(const SurfaceHeights& heights) {
   const PointFailure& failure = heights.Failure();
   if (failure.Fault) RaiseFault(*failure.Fault);
-  return {RunEnd::FormulaError, failure.Message};
+  return Ended(RunEnd::FormulaError, failure.Message);
 }
 
 // Draws the points of one line in the view's buffer; with gaps, only the runs
@@ -114,10 +121,10 @@ RunOutcome DrawGridLines(View3D& view, const PictureOptions&, SurfaceHeights& he
         if (heights.FailedLine() == line) return FailedRun(heights);
       }
       DrawGridLine(view, heights, family, line);
-      if (afterPolyline && afterPolyline() == HookAnswer::Stop) return {RunEnd::Stopped, {}};
+      if (afterPolyline && afterPolyline() == HookAnswer::Stop) return Ended(RunEnd::Stopped);
     }
   }
-  return {RunEnd::Done, {}};
+  return Ended(RunEnd::Done);
 }
 
 std::optional<PlaneBounds> ProjectedBounds(View3D& view, const PlotFields& fields,

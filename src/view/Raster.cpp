@@ -21,11 +21,7 @@ void Raster::Fill(PixelColour colour) {
   if (colour.red == colour.green && colour.green == colour.blue) {
     std::memset(first, colour.red, 3 * std::size_t(width_));
   } else {
-    for (std::int32_t x = 0; x < width_; ++x) {
-      first[3 * x] = colour.blue;
-      first[3 * x + 1] = colour.green;
-      first[3 * x + 2] = colour.red;
-    }
+    for (std::int32_t x = 0; x < width_; ++x) WriteBytes(first + 3 * x, colour);
   }
   for (std::int32_t y = 1; y < height_; ++y) {
     std::memcpy(first + std::size_t(y) * bytesPerLine_, first, 3 * std::size_t(width_));
@@ -44,9 +40,8 @@ void Raster::TakeFromScreen(std::int32_t left, std::int32_t top, std::int32_t ri
     const std::uint32_t* words = ScreenRow(y);
     for (std::int32_t x = left; x < right; ++x) {
       const std::uint32_t word = words[x];
-      row[3 * x] = std::uint8_t(word);
-      row[3 * x + 1] = std::uint8_t(word >> 8);
-      row[3 * x + 2] = std::uint8_t(word >> 16);
+      WriteBytes(row + 3 * x,
+                 {std::uint8_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)});
     }
   }
 }

@@ -37,12 +37,9 @@ class Raster {
   const std::uint32_t* ScreenBits() const { return screen_.data(); }
   std::uint32_t* ScreenBits() { return screen_.data(); }
 
-  // The one place where a pixel is written; the caller keeps it on the raster.
+  // Writes a pixel in both pictures; the caller keeps it on the raster.
   void SetPixel(std::int32_t column, std::int32_t row, PixelColour colour) {
-    std::uint8_t* pixel = bytes_.data() + std::size_t(row) * bytesPerLine_ + 3 * column;
-    pixel[0] = colour.blue;
-    pixel[1] = colour.green;
-    pixel[2] = colour.red;
+    WriteBytes(bytes_.data() + std::size_t(row) * bytesPerLine_ + 3 * column, colour);
     screen_[std::size_t(row) * width_ + column] = ScreenWord(colour);
   }
   PixelColour Pixel(std::int32_t column, std::int32_t row) const {
@@ -61,6 +58,13 @@ class Raster {
   }
 
  private:
+  // The one place where a pixel's three bytes are written.
+  static void WriteBytes(std::uint8_t* pixel, PixelColour colour) {
+    pixel[0] = colour.blue;
+    pixel[1] = colour.green;
+    pixel[2] = colour.red;
+  }
+
   std::int32_t width_ = 0, height_ = 0, bytesPerLine_ = 0;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint32_t> screen_;

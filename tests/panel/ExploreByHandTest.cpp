@@ -259,7 +259,7 @@ TEST_F(ExploreByHand, ParametersAndPlay) {
   QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
   EXPECT_EQ(Button("Play_Button")->text(), "Pause");
   const long frames = panel.FramesDrawn();
-  QTest::qWaitFor([&] { return panel.FramesDrawn() >= frames + 3; }, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.FramesDrawn() >= frames + 3; }, 5000));
   QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
   EXPECT_EQ(Button("Play_Button")->text(), "Play");
   Settle();
