@@ -91,6 +91,7 @@ bool View3D::OnImage(PixelPoint point) const {
 void View3D::DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
                       std::uint8_t blue) {
   if (!OnImage(first) || !OnImage(second)) return;
+  image_.Materialise();
   if (second.column < first.column) std::swap(first, second);
   const int dx = second.column - first.column;
   const int dy = second.row - first.row;

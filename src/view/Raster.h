@@ -5,9 +5,14 @@
 // the same pass, so that showing any part of the picture is a copy rather
 // than a conversion. Every pixel is written through SetPixel or Fill, so the
 // two always hold the same picture.
+//
+// A fill is only noted, and carried out when the pixels are first read or
+// written one by one: a window that shows a cleared picture, as at start-up,
+// paints the fill's colour and never touches the pixels' memory.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <optional>
 
 namespace zsurf {
 
@@ -25,21 +30,37 @@ class Raster {
 
   // The 24-bit picture, B,G,R bytes, rows padded to a multiple of four bytes.
   std::int32_t BytesPerLine() const { return bytesPerLine_; }
-  const std::uint8_t* Row(std::int32_t y) const {
-    return bytes_.data() + std::size_t(y) * bytesPerLine_;
+  const std::uint8_t* Row(std::int32_t y) const { return Bits() + std::size_t(y) * bytesPerLine_; }
+  const std::uint8_t* Bits() const {
+    Materialise();
+    return bytes_.get();
   }
-  const std::uint8_t* Bits() const { return bytes_.data(); }
 
   // The 32-bit twin, one word 0xffRRGGBB per pixel, rows not padded.
   const std::uint32_t* ScreenRow(std::int32_t y) const {
-    return screen_.data() + std::size_t(y) * width_;
+    return ScreenBits() + std::size_t(y) * width_;
   }
-  const std::uint32_t* ScreenBits() const { return screen_.data(); }
-  std::uint32_t* ScreenBits() { return screen_.data(); }
+  const std::uint32_t* ScreenBits() const {
+    Materialise();
+    return screen_.get();
+  }
+  std::uint32_t* ScreenBits() {
+    Materialise();
+    return screen_.get();
+  }
 
-  // Writes a pixel in both pictures; the caller keeps it on the raster.
+  // The colour of a fill not yet carried out: every pixel has it.
+  const std::optional<PixelColour>& PendingFill() const { return pendingFill_; }
+  // Carries out a pending fill; SetPixel needs it done.
+  void Materialise() const {
+    if (pendingFill_) [[unlikely]]
+      CarryOutFill();
+  }
+
+  // Writes a pixel in both pictures; the caller keeps it on the raster and
+  // has materialised the raster.
   void SetPixel(std::int32_t column, std::int32_t row, PixelColour colour) {
-    WriteBytes(bytes_.data() + std::size_t(row) * bytesPerLine_ + 3 * column, colour);
+    WriteBytes(bytes_.get() + std::size_t(row) * bytesPerLine_ + 3 * column, colour);
     screen_[std::size_t(row) * width_ + column] = ScreenWord(colour);
   }
   PixelColour Pixel(std::int32_t column, std::int32_t row) const {
@@ -64,10 +85,13 @@ class Raster {
     pixel[1] = colour.green;
     pixel[2] = colour.red;
   }
+  void CarryOutFill() const;
 
   std::int32_t width_ = 0, height_ = 0, bytesPerLine_ = 0;
-  std::vector<std::uint8_t> bytes_;
-  std::vector<std::uint32_t> screen_;
+  // Allocated without being written, so that untouched pages stay out of memory.
+  mutable std::unique_ptr<std::uint8_t[]> bytes_;
+  mutable std::unique_ptr<std::uint32_t[]> screen_;
+  mutable std::optional<PixelColour> pendingFill_;
 };
 
 }  // namespace zsurf

@@ -49,18 +49,23 @@ void RasterImage::paintEvent(QPaintEvent* event) {
   // Only before the raster is sized is there any part of the widget it does not cover.
   if (!bounds.contains(dirty)) painter.fillRect(dirty, palette().window());
   if (bounds.isEmpty()) return;
-  const QImage image(reinterpret_cast<const uchar*>(raster_->ScreenBits()), raster_->Width(),
-                     raster_->Height(), raster_->Width() * 4, QImage::Format_RGB32);
+  const auto screenImage = [this] {
+    return QImage(reinterpret_cast<const uchar*>(raster_->ScreenBits()), raster_->Width(),
+                  raster_->Height(), raster_->Width() * 4, QImage::Format_RGB32);
+  };
   const RasterChanges* clear = repainting_ ? repainting_ : pending_;
-  if (clear && clear->cleared && dirty.contains(bounds)) {
+  if (clear && clear->cleared) {
     const PixelColour colour = clear->clearColour;
-    painter.fillRect(bounds, QColor(colour.red, colour.green, colour.blue));
+    painter.fillRect(dirty & bounds, QColor(colour.red, colour.green, colour.blue));
+    if (clear->count == 0) return;  // the pixels need not even be read
+    const QImage image = screenImage();
     for (const PixelRect& drawn : *clear) {
-      const QRect copied = ToQRect(drawn) & bounds;
-      painter.drawImage(copied, image, copied);
+      const QRect copied = ToQRect(drawn) & dirty & bounds;
+      if (!copied.isEmpty()) painter.drawImage(copied, image, copied);
     }
     return;
   }
+  const QImage image = screenImage();
   for (const QRect& rect : event->region()) {
     const QRect copied = rect & bounds;
     painter.drawImage(copied, image, copied);

@@ -86,7 +86,10 @@ double View3D::MapToY(double v) const {
 
 void View3D::DrawLabel(const PictureLabel& label) {
   if (recorder_) recorder_->Label(label);
-  if (labelPainter_) changes_.Add(labelPainter_->Paint(image_, label));
+  if (labelPainter_) {
+    image_.Materialise();
+    changes_.Add(labelPainter_->Paint(image_, label));
+  }
 }
 
 void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
@@ -95,6 +98,7 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
                           std::min(rect.bottom, image_.Height())};
   if (clipped.Empty()) return;
   if (recorder_) recorder_->Fill({clipped, colour});
+  image_.Materialise();
   for (std::int32_t y = clipped.top; y < clipped.bottom; ++y) {
     for (std::int32_t x = clipped.left; x < clipped.right; ++x) image_.SetPixel(x, y, colour);
   }
