@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -28,15 +27,12 @@ RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// The bounds of what was drawn: a region of the lines' own rectangles costs
+// Qt more than copying the bounds (Drawing/screen, 3.2 against 4.2 times
+// Drawing/compute with up to 32 rectangles).
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
-  QRegion region;
-  if (changes.cleared) {
-    region = rect();
-  } else {
-    for (const PixelRect& drawn : changes) region += ToQRect(drawn);
-  }
   repainting_ = &changes;
-  repaint(region);
+  repaint(changes.cleared ? rect() : ToQRect(changes.drawn));
   repainting_ = nullptr;
 }
 
@@ -54,15 +50,14 @@ void RasterImage::paintEvent(QPaintEvent* event) {
                   raster_->Height(), raster_->Width() * 4, QImage::Format_RGB32);
   };
   const RasterChanges* clear = repainting_ ? repainting_ : pending_;
-  if (clear && clear->cleared) {
+  // After a clear, the clear colour and what was drawn since; once that is
+  // most of the picture, one copy of it all costs less than a fill and a copy.
+  if (clear && clear->cleared && 2 * clear->drawn.Area() < bounds.width() * bounds.height()) {
     const PixelColour colour = clear->clearColour;
     painter.fillRect(dirty & bounds, QColor(colour.red, colour.green, colour.blue));
-    if (clear->count == 0) return;  // the pixels need not even be read
-    const QImage image = screenImage();
-    for (const PixelRect& drawn : *clear) {
-      const QRect copied = ToQRect(drawn) & dirty & bounds;
-      if (!copied.isEmpty()) painter.drawImage(copied, image, copied);
-    }
+    const QRect copied = ToQRect(clear->drawn) & dirty & bounds;
+    // With nothing drawn, the pixels need not even be read.
+    if (!copied.isEmpty()) painter.drawImage(copied, screenImage(), copied);
     return;
   }
   const QImage image = screenImage();

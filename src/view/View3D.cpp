@@ -60,15 +60,6 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 void RasterChanges::Add(const PixelRect& rect) {
   if (rect.Empty()) return;
   drawn = drawn.Empty() ? rect : Union(drawn, rect);
-  if (count > 0) {
-    PixelRect& last = rects[count - 1];
-    const PixelRect both = Union(last, rect);
-    if (count == Capacity || both.Area() <= last.Area() + rect.Area() + MergeSlack) {
-      last = both;
-      return;
-    }
-  }
-  rects[count++] = rect;
 }
 
 void View3D::MarkChanged(PixelPoint first, PixelPoint second) {

@@ -36,26 +36,14 @@ struct PixelRect {
 };
 
 // What was written into the raster since it was last asked: whether it was
-// cleared, and to which colour, the bounds of everything drawn since, and a
-// few rectangles that cover it more tightly (a long diagonal line's bounds
-// are mostly empty). After a clear every pixel outside the drawn rectangles
-// holds the clear colour. A fixed record: noting a line never allocates.
+// cleared, and to which colour, and the bounds of everything drawn since.
+// After a clear every pixel outside the bounds holds the clear colour.
 struct RasterChanges {
-  static constexpr std::size_t Capacity = 32;
-  // Joining two rectangles may cover this many pixels that neither covers.
-  static constexpr std::int64_t MergeSlack = 512;
-
   bool cleared = false;
   PixelColour clearColour;
-  PixelRect drawn;  // the bounds; empty when nothing was drawn
-  std::array<PixelRect, Capacity> rects{};
-  std::size_t count = 0;
+  PixelRect drawn;  // empty when nothing was drawn
 
   bool Empty() const { return !cleared && drawn.Empty(); }
-  const PixelRect* begin() const { return rects.data(); }
-  const PixelRect* end() const { return rects.data() + count; }
-  // A rectangle joins the last one when their union covers at most
-  // MergeSlack pixels more than the two, or when the record is full.
   void Add(const PixelRect& rect);
 };
 
