@@ -111,13 +111,33 @@ class ValueStack {
   return product;
 }
 
+// 1 / base^magnitude for 1 <= magnitude <= 1024: the reciprocal of the
+// rounded product, except where that product leaves the double range on the
+// way (a step overflows, or a finite nonzero base reaches 0). Its reciprocal
+// would then be a false overflow ('2^(0-1024)' is the double 2^-1024) or a
+// false division by zero ('0.1^(0-400)' lies beyond the range), so the power
+// is taken by binary powering like a large one. Out of line: rare.
+[[gnu::noinline]] Extended ReciprocalPower(double base, std::uint32_t magnitude) {
+  double product = base;
+  for (std::uint32_t i = 1; i < magnitude; ++i) {
+    const Extended next = Extended(product) * base;
+    // An infinite or NaN base keeps its fault of today.
+    if (std::fabs(next) >= DoubleOverflowBound && std::isfinite(base)) {
+      return BinaryPower(base, magnitude, true);
+    }
+    product = StoreDouble(next);
+  }
+  if (product == 0 && base != 0) return BinaryPower(base, magnitude, true);
+  return Divide(1, product);
+}
+
 // IntegerPower before its final rounding, which the caller's store does;
 // inline in the evaluation loop, where x^2 and x^3 are common.
 [[gnu::always_inline]] inline Extended WholePower(double base, std::int32_t exponent) {
   const std::uint32_t magnitude = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent)
                                                : static_cast<std::uint32_t>(exponent);
   if (magnitude > SequentialPowerLimit) return BinaryPower(base, magnitude, exponent < 0);
-  if (exponent < 0) return Divide(1, RoundedProduct(base, magnitude));
+  if (exponent < 0) return ReciprocalPower(base, magnitude);
   if (exponent == 0) return 1;
   return Extended(RoundedProduct(base, magnitude - 1)) * base;
 }

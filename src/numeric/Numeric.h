@@ -23,16 +23,18 @@ static_assert(sizeof(Extended) >= 10 && __LDBL_MANT_DIG__ == 64,
 // operation of the formula evaluator, and a call passes the extended argument
 // through memory.
 
+// Halfway between the largest double and 2^1024: from here on an extended
+// value rounds to infinity when it is stored as a double.
+inline constexpr Extended DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
+
 // Rounds to the nearest double (ties to even). A result beyond the double
 // range raises the overflow fault, a NaN the invalid-operation fault;
 // underflow becomes a subnormal or zero silently.
 inline double StoreDouble(Extended value) {
-  // Halfway between the largest double and 2^1024: from here on a value rounds
-  // to infinity. Testing the extended value before the store (NaN fails the
-  // test too) lets the store go straight to the value's place: a test of the
-  // stored double takes fewer instructions but one more trip through memory.
-  constexpr Extended OverflowBound = 0x1.fffffffffffff8p1023L;
-  if (!(std::fabs(value) < OverflowBound)) [[unlikely]] {
+  // Testing the extended value before the store (NaN fails the test too) lets
+  // the store go straight to the value's place: a test of the stored double
+  // takes fewer instructions but one more trip through memory.
+  if (!(std::fabs(value) < DoubleOverflowBound)) [[unlikely]] {
     RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
   }
   return static_cast<double>(value);

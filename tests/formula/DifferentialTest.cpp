@@ -215,15 +215,35 @@ std::optional<std::string> Accepted(std::string text) {
   return text;
 }
 
+// base^magnitude by binary powering in extended precision, unrounded, and
+// its reciprocal (0 for a zero base divides by zero; a power too small even
+// for the extended range has a reciprocal beyond the double range).
+E BinaryPowerOf(double base, std::int64_t magnitude, bool reciprocal) {
+  E power = 1;
+  for (E square = base; magnitude != 0; magnitude >>= 1, square *= square) {
+    if (magnitude & 1) power *= square;
+  }
+  if (!reciprocal) return power;
+  if (power == 0 && base != 0) RaiseFault(FaultKind::Overflow);
+  return Divide(1, power);
+}
+
 // A whole power: a running product rounded after every factor, its
-// reciprocal for a negative exponent. Beyond 1024 factors the engine's
-// own binary powering takes over (its unit test holds it to the same
-// outcomes).
+// reciprocal for a negative exponent. Beyond 1024 factors, and for a negative
+// exponent whose running product leaves the double range (overflows, or a
+// finite nonzero base reaches 0), binary powering rounded once.
 double WholePower(double base, std::int32_t k) {
   const std::int64_t count = std::abs(std::int64_t{k});
-  if (count > 1024) return IntegerPower(base, k);
+  if (count > 1024) return StoreDouble(BinaryPowerOf(base, count, k < 0));
   double product = 1.0;
-  for (std::int64_t i = 0; i < count; ++i) product = StoreDouble(E(product) * base);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const E next = E(product) * base;
+    if (k < 0 && std::isfinite(base) && std::fabs(next) >= DoubleOverflowBound) {
+      return StoreDouble(BinaryPowerOf(base, count, true));
+    }
+    product = StoreDouble(next);
+  }
+  if (k < 0 && product == 0 && base != 0) return StoreDouble(BinaryPowerOf(base, count, true));
   return k < 0 ? StoreDouble(Divide(1, product)) : product;
 }
 

@@ -409,10 +409,68 @@ TEST(IntegerPower, MultipliesOneFactorAtATimeUpTo1024) {
   EXPECT_EQ(IntegerPower(2, -1), 0.5);
   EXPECT_EQ(IntegerPower(2, 1023), 0x1p1023);
   EXPECT_EQ(IntegerPower(0.5, 1024), 0x1p-1024);
-  // 2^1024 leaves the double range on the way, even for a negative power.
   EXPECT_EQ(FaultOf([] { IntegerPower(2, 1024); }), FaultKind::Overflow);
-  EXPECT_EQ(FaultOf([] { IntegerPower(2, -1024); }), FaultKind::Overflow);
   EXPECT_EQ(FaultOf([] { IntegerPower(0, -1); }), FaultKind::DivisionByZero);
+}
+
+// A negative power whose running product overflows, or underflows to 0, on
+// the way is the true power rounded once; one whose product stays in range
+// keeps the product's reciprocal.
+TEST(IntegerPower, ANegativePowerWhoseProductLeavesTheRangeIsRoundedOnce) {
+  struct Case {
+    double base;
+    std::int32_t exponent;
+    std::optional<double> value;  // nothing: the fault
+    std::optional<FaultKind> fault;
+  };
+  const Case cases[] = {
+      // The product overflows: the power is a double, or too small for one.
+      {2, -1024, 0x1p-1024, {}},
+      {-2, -1023, -0x1p-1023, {}},
+      {-2, -1024, 0x1p-1024, {}},
+      {4, -537, 0x1p-1074, {}},
+      {4, -538, 0, {}},
+      {10, -309, 1e-309, {}},
+      {1e155, -2, double(1 / (E(1e155) * 1e155)), {}},
+      {1e200, -2, 0, {}},
+      {-1e300, -3, -0.0, {}},
+      {1.7e308, -1024, 0, {}},
+      // The product underflows to 0: the power lies beyond the range.
+      {0.1, -400, {}, FaultKind::Overflow},
+      {1e-200, -2, {}, FaultKind::Overflow},
+      {4.9406564584124654e-324, -2, {}, FaultKind::Overflow},
+      // The product stays in range, subnormal or not: as before.
+      {2, -1023, 0x1p-1023, {}},
+      {10, -308, double(1 / E(SequentialPower(10, 308))), {}},
+      {0.5, -1023, 0x1p1023, {}},
+      {0.5, -1024, {}, FaultKind::Overflow},
+      {1e-160, -2, {}, FaultKind::Overflow},
+      // Zero to a negative power divides by zero, however far.
+      {0, -1, {}, FaultKind::DivisionByZero},
+      {-0.0, -3, {}, FaultKind::DivisionByZero},
+      {0, -1024, {}, FaultKind::DivisionByZero},
+  };
+  for (const auto& [base, exponent, value, fault] : cases) {
+    double power = 0;
+    EXPECT_EQ(FaultOf([&] { power = IntegerPower(base, exponent); }), fault)
+        << base << "^" << exponent;
+    if (!value) continue;
+    EXPECT_EQ(power, *value) << base << "^" << exponent;
+    EXPECT_EQ(std::signbit(power), std::signbit(*value)) << base << "^" << exponent;
+  }
+  // Through the evaluator, a computed and a constant exponent alike.
+  ExpectValues({
+      {"2^(0-1024)", 0, 0, 0x1p-1024},
+      {"x^y", 2, -1024, 0x1p-1024},
+  });
+  for (const char* formula : {"0.1^(0-400)", "x^(0-400)"}) {
+    std::string error;
+    PostfixProgram program;
+    CompileFormula(formula, error, program);
+    const FormulaVariables variables{.X = 0.1};
+    EXPECT_EQ(FaultOf([&] { EvaluateFormula(program, error, variables); }), FaultKind::Overflow)
+        << formula;
+  }
 }
 
 // Beyond 1024 the time does not grow with the exponent.
