@@ -8,10 +8,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <optional>
 
 #include "formula/Formula.h"
+#include "formula/Functions.h"
 #include "formula/Messages.h"
 #include "numeric/Numeric.h"
 
@@ -30,9 +30,9 @@ constexpr double BelowDoubleThreshold =
 static_assert(BelowDoubleThreshold < Threshold && Threshold < DoubleThreshold,
               "no double lies between the two bounds");
 
-constexpr double Pi = std::numbers::pi;
-constexpr double HalfPi = std::numbers::pi / 2;
-constexpr Extended ExtendedHalfPi = std::numbers::pi_v<Extended> / 2;
+constexpr double DoublePi = static_cast<double>(Pi);
+constexpr double HalfPi = DoublePi / 2;
+constexpr Extended ExtendedHalfPi = Pi / 2;
 
 // Whole powers up to this magnitude multiply one factor at a time.
 constexpr std::uint32_t SequentialPowerLimit = 1024;
@@ -46,7 +46,7 @@ constexpr std::array<unsigned char, 256> OperandCounts = [] {
   std::array<unsigned char, 256> counts{};
   for (unsigned char binary : {'+', '-', '*', '/', '^'}) counts[binary] = 2;
   counts[code::UnaryMinus] = 1;
-  for (unsigned function = code::Sin; function <= code::Fa; ++function) counts[function] = 1;
+  for (const FunctionRow& function : FunctionTable) counts[function.Code] = 1;
   return counts;
 }();
 
@@ -56,12 +56,9 @@ constexpr std::array<Message, 256> DomainMessages = [] {
   messages.fill(Message::MalformedExpression);
   messages['/'] = Message::DivisionByZero;
   messages['^'] = Message::BadPowerBase;
-  messages[code::Ln] = Message::BadLogarithmArgument;
-  messages[code::Tan] = Message::UndefinedTangent;
-  messages[code::Sqrt] = Message::NegativeRootArgument;
-  messages[code::Arcsin] = Message::BadArcsinArgument;
-  messages[code::Arccos] = Message::BadArccosArgument;
-  messages[code::Fa] = Message::BadFactorialArgument;
+  for (const FunctionRow& function : FunctionTable) {
+    if (function.DomainMessage) messages[function.Code] = *function.DomainMessage;
+  }
   return messages;
 }();
 
@@ -229,7 +226,7 @@ Checked Arcsine(double x) {
 
 // pi/2 enters the subtraction in extended and the difference is rounded once.
 Checked Arccosine(double x) {
-  if (x == -1) return Pi;
+  if (x == -1) return DoublePi;
   if (x == 1) return 0;
   if (!(std::fabs(x) < 1)) return std::nullopt;
   return ExtendedHalfPi - ArcsineInside(x);

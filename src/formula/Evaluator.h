@@ -1,10 +1,37 @@
 #pragma once
-// The evaluator's whole powers and factorial, open for tests. EvaluateFormula
-// itself is declared in Formula.h.
+// The evaluator's rounding of a double, whole powers and factorial, open for
+// tests. EvaluateFormula itself is declared in Formula.h.
 
 #include <cstdint>
+#include <limits>
+#include <optional>
+
+#include <immintrin.h>
+
+#include "numeric/Numeric.h"
 
 namespace zsurf {
+
+// Nearest signed 32-bit integer to a double, a half to the even neighbour,
+// or nothing for a value that is not finite or rounds outside the 32-bit
+// range: the rounding of numeric/Numeric.h for the evaluator's doubles, in
+// one SSE conversion instead of the x87 rounding. cvtsd2si rounds by the
+// default MXCSR mode, a half to even, and gives the "integer indefinite"
+// INT64_MIN, far outside the 32-bit range, for NaN, the infinities and every
+// value beyond the 64-bit range.
+inline std::optional<std::int32_t> TryRoundToInteger(double value) {
+  const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+  if (rounded < std::numeric_limits<std::int32_t>::min() ||
+      rounded > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+// The same, raising the invalid-operation fault where it gives nothing.
+inline std::int32_t RoundToInteger(double value) {
+  return RoundedOrFault(TryRoundToInteger(value));
+}
 
 // base^exponent for a whole exponent. For |exponent| <= 1024 a running
 // product starts at 1 and is multiplied by base |exponent| times, rounded to

@@ -16,10 +16,6 @@ Extended CosineOrZero(Extended x) {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // from_chars reports both overflow and underflow to zero as out of range. The
 // number overflowed exactly when its magnitude is at least 1, i.e. when a
 // non-zero digit stands at or above the units place once the exponent is

@@ -9,8 +9,6 @@
 #include <optional>
 #include <string_view>
 
-#include <immintrin.h>
-
 #include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
@@ -66,19 +64,6 @@ inline std::optional<std::int32_t> TryRoundToInteger(Extended value) {
   return static_cast<std::int32_t>(static_cast<double>(rounded));
 }
 
-// The same for a double, in one SSE conversion instead of the x87 rounding:
-// cvtsd2si rounds by the default MXCSR mode, a half to even, and gives the
-// "integer indefinite" INT64_MIN, far outside the 32-bit range, for NaN, the
-// infinities and every value beyond the 64-bit range.
-inline std::optional<std::int32_t> TryRoundToInteger(double value) {
-  const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
-  if (rounded < std::numeric_limits<std::int32_t>::min() ||
-      rounded > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(rounded);
-}
-
 // The rounded value, or the invalid-operation fault for a rounding that gave
 // nothing.
 inline std::int32_t RoundedOrFault(std::optional<std::int32_t> rounded) {
@@ -88,12 +73,17 @@ inline std::int32_t RoundedOrFault(std::optional<std::int32_t> rounded) {
 
 // Nearest signed 32-bit integer, a half to the even neighbour. A value that is
 // not finite or rounds outside the 32-bit range raises the invalid-operation
-// fault. The double form is the faster one.
+// fault.
 inline std::int32_t RoundToInteger(Extended value) {
   return RoundedOrFault(TryRoundToInteger(value));
 }
-inline std::int32_t RoundToInteger(double value) {
-  return RoundedOrFault(TryRoundToInteger(value));
+
+// pi in extended precision; rounded to double it is std::numbers::pi.
+inline constexpr Extended Pi = 3.14159265358979323846264338327950288L;
+
+// "0" to "9", the digits of a formula number and of a typed field.
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 // Sine and cosine in extended precision, giving 0 for an argument of

@@ -13,6 +13,7 @@
 #include "numeric/Numeric.h"
 
 #include "FaultOf.h"
+#include "RoundingCases.h"
 
 namespace zsurf {
 namespace {
@@ -367,6 +368,12 @@ std::string ExactFactorial(int n) {
   std::string text;
   for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += char('0' + *digit);
   return text;
+}
+
+// The SSE rounding of a double rounds as the extended one does.
+TEST(RoundToInteger, TheDoubleFormRoundsAsTheExtendedOne) {
+  ExpectRoundingToInteger<double>([](double x) { return TryRoundToInteger(x); },
+                                  [](double x) { return RoundToInteger(x); });
 }
 
 TEST(Factorial, IsTheCorrectlyRoundedExactProductUpTo170) {
