@@ -1,4 +1,5 @@
-// The evaluator side by side with muparser, with the same formulas written
+// The evaluator, on the postfix program ("zsurf") and on the program decoded
+// once ("zsurf-decoded"), side by side with muparser, with the same formulas written
 // natively in long double, and with them written natively but rounded as the
 // evaluator rounds, over the default 41 x 41 grid. Each case reports the
 // time of one evaluation ("per_eval") and evaluations per second (items/s).
@@ -110,6 +111,22 @@ void Zsurf(benchmark::State& state, const char* text) {
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
+// The program decoded once, as the plot driver holds it between the compile
+// and the evaluations.
+void ZsurfDecoded(benchmark::State& state, const char* text) {
+  zsurf::PostfixProgram program;
+  std::string error;
+  zsurf::CompileFormula(text, error, program);
+  const zsurf::DecodedProgram decoded(program);
+  zsurf::FormulaVariables variables;
+  RunOverGrid(state, [&](double x, double y) {
+    variables.X = x;
+    variables.Y = y;
+    return zsurf::EvaluateFormula(decoded, error, variables);
+  });
+  if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
 void Muparser(benchmark::State& state, const char* text) {
   double x = 0, y = 0;
   mu::Parser parser;
@@ -142,6 +159,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < FormulaTexts.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     benchmark::RegisterBenchmark(("Evaluate/zsurf/" + number).c_str(), Zsurf, FormulaTexts[i]);
+    benchmark::RegisterBenchmark(("Evaluate/zsurf-decoded/" + number).c_str(), ZsurfDecoded,
+                                 FormulaTexts[i]);
     benchmark::RegisterBenchmark(("Evaluate/muparser/" + number).c_str(), Muparser,
                                  FormulaTexts[i]);
     benchmark::RegisterBenchmark(("Evaluate/native/" + number).c_str(), NativeCases[i]);
