@@ -6,6 +6,12 @@
 
 namespace zsurf {
 
+void CheckBeyondLargestDouble(Extended value) {
+  if (!(std::fabs(value) < DoubleOverflowBound)) {
+    RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
+  }
+}
+
 Extended SineOrZero(Extended x) {
   return std::fabs(x) >= 0x1p63L ? 0 : std::sin(x);
 }

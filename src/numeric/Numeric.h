@@ -25,16 +25,23 @@ static_assert(sizeof(Extended) >= 10 && __LDBL_MANT_DIG__ == 64,
 // value rounds to infinity when it is stored as a double.
 inline constexpr Extended DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
 
+// StoreDouble's test of a value that is not within the largest double:
+// raises the overflow fault from the halfway bound on, the invalid-operation
+// fault for NaN, and returns for a value that rounds to the largest double.
+// Out of line: rare.
+[[gnu::cold]] void CheckBeyondLargestDouble(Extended value);
+
 // Rounds to the nearest double (ties to even). A result beyond the double
 // range raises the overflow fault, a NaN the invalid-operation fault;
 // underflow becomes a subnormal or zero silently.
 inline double StoreDouble(Extended value) {
   // Testing the extended value before the store (NaN fails the test too) lets
   // the store go straight to the value's place: a test of the stored double
-  // takes fewer instructions but one more trip through memory.
-  if (!(std::fabs(value) < DoubleOverflowBound)) [[unlikely]] {
-    RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
-  }
+  // takes fewer instructions but one more trip through memory. The bound of
+  // the test is the largest double, which the x87 loads as 8 bytes; the exact
+  // bound, 10 bytes, loads several times slower.
+  constexpr Extended LargestDouble = std::numeric_limits<double>::max();
+  if (!(std::fabs(value) <= LargestDouble)) [[unlikely]] CheckBeyondLargestDouble(value);
   return static_cast<double>(value);
 }
 
