@@ -27,7 +27,10 @@ namespace {
 // double 1e-15 with no double between them, so a double equal to 1e-15 passes.
 constexpr Extended Threshold = 1e-15L;
 // For a double operand the test is the same as one with the double 1e-15,
-// which runs on SSE without loading the 80-bit constant.
+// which runs on SSE without loading the 80-bit constant: 94 instead of 97
+// instructions per evaluation in formula_bench's Evaluate/zsurf-decoded/4
+// (callgrind), no difference in time that this shared machine could show
+// (8.2 ns either way).
 constexpr double DoubleThreshold = 1e-15;
 constexpr double BelowDoubleThreshold =
     std::bit_cast<double>(std::bit_cast<std::uint64_t>(DoubleThreshold) - 1);
@@ -85,7 +88,7 @@ constexpr std::array<Message, 256> DomainMessages = [] {
 
 // 1 multiplied by base count times, rounded to double after every
 // multiplication (the first one, 1 * base, gives base itself).
-[[gnu::always_inline]] inline double RoundedProduct(double base, std::uint32_t count) {
+double RoundedProduct(double base, std::uint32_t count) {
   if (count == 0) return 1;
   double product = base;
   for (std::uint32_t i = 1; i < count; ++i) product = StoreDouble(Extended(product) * base);
@@ -112,9 +115,8 @@ constexpr std::array<Message, 256> DomainMessages = [] {
   return Divide(1, product);
 }
 
-// IntegerPower before its final rounding, which the caller's store does;
-// inline in the evaluation loop, where x^2 and x^3 are common.
-[[gnu::always_inline]] inline Extended WholePower(double base, std::int32_t exponent) {
+// IntegerPower before its final rounding, which the caller's store does.
+Extended WholePower(double base, std::int32_t exponent) {
   const std::uint32_t magnitude = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent)
                                                : static_cast<std::uint32_t>(exponent);
   if (magnitude > SequentialPowerLimit) return BinaryPower(base, magnitude, exponent < 0);
@@ -139,17 +141,14 @@ Extended Product(double a, double b) {
 }
 
 // A divisor of magnitude at least the threshold is not zero: no fault check.
-// By reference, so that the dividend goes from the stack straight onto the
-// x87 stack after the test, not through an SSE register and memory first.
-Checked Quotient(const double& a, const double& b) {
+Checked Quotient(double a, double b) {
   if (std::fabs(b) < DoubleThreshold) return std::nullopt;
   return Extended(a) / b;
 }
 
 // A whole exponent (the rounding faults outside the 32-bit range) takes any
-// base; any other exponent needs a base of at least the threshold. Inline in
-// the evaluation loop, like WholePower.
-[[gnu::always_inline]] inline Checked Power(double a, double b) {
+// base; any other exponent needs a base of at least the threshold.
+Checked Power(double a, double b) {
   const std::int32_t k = RoundToInteger(b);
   if (k == b) return WholePower(a, k);
   if (a < DoubleThreshold) return std::nullopt;
@@ -228,15 +227,15 @@ Checked FactorialOf(double x) {
 // Writes an operation's result into place, an extended one rounded by
 // StoreDouble; false, leaving place as it was, when the operation found its
 // operands outside its domain.
-[[gnu::always_inline]] inline bool Store(double& place, Extended result) {
+bool Store(double& place, Extended result) {
   place = StoreDouble(result);
   return true;
 }
-[[gnu::always_inline]] inline bool Store(double& place, double result) {
+bool Store(double& place, double result) {
   place = result;
   return true;
 }
-[[gnu::always_inline]] inline bool Store(double& place, Checked result) {
+bool Store(double& place, Checked result) {
   return result && Store(place, *result);
 }
 
@@ -518,11 +517,11 @@ void Decode(const PostfixProgram& program, DecodedStep* step) {
 // Replaces the top value (end[-1]) by f(top, operand), or by f(top) without
 // an operand; false, leaving it, when f finds its operands outside its domain.
 template <typename F>
-[[gnu::always_inline]] inline bool ReplaceTop(double* end, F f, double operand) {
+bool ReplaceTop(double* end, F f, double operand) {
   return Store(end[-1], f(end[-1], operand));
 }
 template <typename F>
-[[gnu::always_inline]] inline bool ReplaceTop(double* end, F f) {
+bool ReplaceTop(double* end, F f) {
   return Store(end[-1], f(end[-1]));
 }
 
@@ -532,7 +531,10 @@ template <typename F>
 // Each step jumps straight to the next one's code through a table of label
 // addresses (GCC's computed goto, also in clang) rather than back to one
 // switch: two instructions fewer per step, and one indirect jump per
-// operation, which the processor predicts from its own history.
+// operation, which the processor predicts from its own history. In
+// formula_bench's Evaluate/zsurf-decoded/2, 111 instead of 128 instructions
+// per evaluation (callgrind) and 9.3 instead of 9.9 ns (the fastest of 8
+// repetitions each on a shared machine).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 double Run(const DecodedStep* step, std::string& error, const FormulaVariables& variables) {

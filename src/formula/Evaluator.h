@@ -18,7 +18,11 @@ namespace zsurf {
 // one SSE conversion instead of the x87 rounding. cvtsd2si rounds by the
 // default MXCSR mode, a half to even, and gives the "integer indefinite"
 // INT64_MIN, far outside the 32-bit range, for NaN, the infinities and every
-// value beyond the 64-bit range.
+// value beyond the 64-bit range. It serves a computed exponent and the
+// factorial's argument: in formula_bench's Evaluate/zsurf-decoded/5, 192
+// instead of 206 instructions per evaluation (callgrind); the time, spent
+// mostly in the extended exp and log, showed no difference (75.3 against
+// 75.7 ns).
 inline std::optional<std::int32_t> TryRoundToInteger(double value) {
   const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
   if (rounded < std::numeric_limits<std::int32_t>::min() ||

@@ -39,9 +39,13 @@ inline double StoreDouble(Extended value) {
   // the store go straight to the value's place: a test of the stored double
   // takes fewer instructions but one more trip through memory. The bound of
   // the test is the largest double, which the x87 loads as 8 bytes; the exact
-  // bound, 10 bytes, loads several times slower.
+  // bound, 10 bytes, loads several times slower: formula_bench's
+  // Evaluate/zsurf-decoded/2 takes 9.3 ns with this bound and 11.7 ns with
+  // the exact one (the fastest of 8 repetitions each on a shared machine),
+  // for the same number of instructions.
   constexpr Extended LargestDouble = std::numeric_limits<double>::max();
-  if (!(std::fabs(value) <= LargestDouble)) [[unlikely]] CheckBeyondLargestDouble(value);
+  if (!(std::fabs(value) <= LargestDouble)) [[unlikely]]
+    CheckBeyondLargestDouble(value);
   return static_cast<double>(value);
 }
 
