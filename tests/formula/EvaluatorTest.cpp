@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -350,6 +351,37 @@ TEST(EvaluateFormula, ANumberBeforeAPowerNeedsABase) {
   lastNumber[ProgramSize - 2] = FormulaToken{'$', 3};
   lastNumber.back() = FormulaToken{'%', 0};
   EXPECT_EQ(EvaluateFormula(lastNumber, error, FormulaVariables{}), 3);
+  EXPECT_EQ(error, "Chybný výraz");
+}
+
+// The decoded program keeps the evaluator's contract on its own: it holds
+// nothing of the program it came from, a compiler message comes back at once,
+// any other text is emptied, and one decoded from no formula stops as an
+// empty program does.
+TEST(DecodedProgram, KeepsTheContractWithoutItsProgram) {
+  auto program = std::make_unique<PostfixProgram>();
+  std::string error;
+  CompileFormula("x^2-y/3", error, *program);
+  ASSERT_EQ(error, "");
+  const DecodedProgram decoded(*program);
+  const FormulaVariables variables{.X = 3, .Y = 1.5};
+  const double expected = EvaluateFormula(*program, error, variables);
+  program->fill(FormulaToken{'$', 7});
+  program.reset();
+  EXPECT_EQ(EvaluateFormula(decoded, error, variables), expected);
+  EXPECT_EQ(expected, 8.5);
+
+  for (const std::string message : {"Chybne cislo", "Chybny vyraz"}) {
+    error = message;
+    EXPECT_EQ(EvaluateFormula(decoded, error, variables), 0);
+    EXPECT_EQ(error, message);
+  }
+  error = "Dělení nulou";
+  EXPECT_EQ(EvaluateFormula(decoded, error, variables), expected);
+  EXPECT_EQ(error, "");
+
+  const DecodedProgram nothing;
+  EvaluateFormula(nothing, error, variables);
   EXPECT_EQ(error, "Chybný výraz");
 }
 
