@@ -1,7 +1,7 @@
 #pragma once
 // The formula engine: a typed formula is scanned into one-byte codes, compiled
 // once into a postfix program, and the program is evaluated on a value stack
-// at every grid point. Errors are texts (see Messages.h); floating-point
+// at every grid point, best in the form decoded once (DecodedProgram). Errors are texts (see Messages.h); floating-point
 // faults are FloatingPointFault exceptions.
 
 #include <array>
@@ -70,8 +70,8 @@ struct DecodedStep {
 };
 
 // A postfix program decoded once for many evaluations: a token's operand is
-// read in advance, a variable's or a constant's operand joins the operation
-// that takes it, a power with a constant exponent becomes one step, and the
+// read in advance, a constant or variable operand joins the operation that
+// takes it, a power with a constant exponent becomes one step, and the
 // stack depth is known at every step, so that a missing operand or an
 // unknown code becomes the step where the run stops. Build it after every
 // compile that succeeded, keep it beside the program, and evaluate it as
