@@ -1,5 +1,8 @@
 // libFuzzer target for the formula engine. Any bytes are a typed formula: it
-// is scanned, compiled and evaluated at a handful of points, twice over. A
+// is scanned, compiled and evaluated at a handful of points, twice over, by
+// the engine on the program and on the decoded program and by the plain
+// token-by-token semantics. The same bytes are also read as a program of any
+// tokens and evaluated the three ways. A
 // broken invariant aborts, which libFuzzer reports as a crash; the sanitizers
 // catch every read or write out of bounds.
 
@@ -11,15 +14,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "numeric/FloatingPointFault.h"
+#include "ReferenceSemantics.h"
 #include "formula/Formula.h"
 #include "formula/Messages.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 namespace {
@@ -155,17 +160,42 @@ Outcome Compile(const std::string& text, PostfixProgram& program) {
   return outcome;
 }
 
-// Evaluates as the plot driver does, passing on the compiler's error text.
-Outcome Evaluate(const PostfixProgram& program, const std::string& compileError, double x,
-                 double y) {
-  Outcome outcome{false, compileError};
+// One evaluator called as the plot driver calls it, passing on an error text.
+template <typename EvaluateFunction>
+Outcome Call(EvaluateFunction evaluate, const std::string& error) {
+  Outcome outcome{false, error};
   try {
-    const double value = EvaluateFormula(program, outcome.text, {.X = x, .Y = y});
-    outcome.valueBits = std::bit_cast<std::uint64_t>(value);
-    Require(!outcome.text.empty() || std::isfinite(value), "every value is finite");
+    outcome.valueBits = std::bit_cast<std::uint64_t>(evaluate(outcome.text));
   } catch (const FloatingPointFault& fault) {
     outcome = {true, fault.what()};
     Require(IsFaultText(outcome.text), "a fault has one of the three reports");
+  }
+  return outcome;
+}
+
+// The engine on the program and on the decoded program, which must give what
+// the program gives token by token, to the bit.
+Outcome EvaluateAllWays(const PostfixProgram& program, const DecodedProgram& decoded,
+                        const std::string& error, const FormulaVariables& variables) {
+  const Outcome outcome =
+      Call([&](std::string& e) { return EvaluateFormula(program, e, variables); }, error);
+  Require(Call([&](std::string& e) { return EvaluateFormula(decoded, e, variables); }, error) ==
+              outcome,
+          "the decoded program gives what the program gives");
+  Require(
+      Call([&](std::string& e) { return reference::EvaluateTokenByToken(program, e, variables); },
+           error) == outcome,
+      "the engine gives what the program gives token by token");
+  return outcome;
+}
+
+// Evaluates as the plot driver does, passing on the compiler's error text.
+Outcome Evaluate(const PostfixProgram& program, const DecodedProgram& decoded,
+                 const std::string& compileError, double x, double y) {
+  const Outcome outcome = EvaluateAllWays(program, decoded, compileError, {.X = x, .Y = y});
+  if (!outcome.fault) {
+    Require(!outcome.text.empty() || std::isfinite(std::bit_cast<double>(outcome.valueBits)),
+            "every value is finite");
   }
   if (!compileError.empty()) {
     Require(!outcome.fault && outcome.text == compileError,
@@ -190,12 +220,53 @@ Trace Run(const std::string& text) {
     trace.program.emplace_back(token.Code, std::bit_cast<std::uint64_t>(token.Value));
   }
   if (trace.compiled.fault) return trace;  // the fault ends the drawing
+  const DecodedProgram decoded(program);
   // Each value once as x and once as y, against a different partner each time.
   for (std::size_t i = 0; i < PointCount; ++i) {
-    trace.evaluations.push_back(Evaluate(program, trace.compiled.text, PointValues[i],
+    trace.evaluations.push_back(Evaluate(program, decoded, trace.compiled.text, PointValues[i],
                                          PointValues[(3 * i + 1) % PointCount]));
   }
   return trace;
+}
+
+// The same bytes read as a program of any tokens, one a byte, such as no
+// compilation writes: any order and number of operands and operations, codes
+// no program holds, constants of either sign and NaN, end tokens inside and,
+// for a program that fills every place, none in the last.
+constexpr std::string_view ProgramCodes =
+    "$$$$XXXYYKNRSTZ++--**//^^^%(P#\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4";
+constexpr double ProgramNumbers[] = {0,
+                                     -0.0,
+                                     1e-15,
+                                     0x1.203af9ee75615p-50 /* the double below 1e-15 */,
+                                     0.5,
+                                     2,
+                                     3,
+                                     -1,
+                                     -2.5,
+                                     1024,
+                                     1025,
+                                     -1024,
+                                     2147483648.0,
+                                     1e300,
+                                     1e-300,
+                                     std::numeric_limits<double>::quiet_NaN()};
+
+void RunAsProgram(std::span<const std::uint8_t> bytes) {
+  PostfixProgram program{};
+  const std::size_t length = std::min(bytes.size(), ProgramSize);
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(ProgramCodes[bytes[i] % ProgramCodes.size()]);
+    const double value =
+        ProgramNumbers[(bytes[i] / ProgramCodes.size()) % std::size(ProgramNumbers)];
+    program[i] = {c, c == code::Number ? value : 0};
+  }
+  const DecodedProgram decoded(program);
+  for (std::size_t i = 0; i < PointCount; ++i) {
+    const FormulaVariables variables{
+        .X = PointValues[i], .Y = PointValues[(3 * i + 1) % PointCount], .K = 2, .Z = -0.5};
+    EvaluateAllWays(program, decoded, "", variables);
+  }
 }
 
 }  // namespace
@@ -205,5 +276,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const zsurf::Trace first = zsurf::Run(text);
   zsurf::Require(zsurf::Run(text) == first, "the same formula gives the same outcome bit for bit");
+  zsurf::RunAsProgram({data, size});
   return 0;
 }

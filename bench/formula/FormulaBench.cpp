@@ -1,4 +1,5 @@
-// The evaluator side by side with muparser, with the same formulas written
+// The evaluator, on the postfix program ("zsurf") and on the program decoded
+// once ("zsurf-decoded"), side by side with muparser, with the same formulas written
 // natively in long double, and with them written natively but rounded as the
 // evaluator rounds, over the default 41 x 41 grid. Each case reports the
 // time of one evaluation ("per_eval") and evaluations per second (items/s).
@@ -33,11 +34,14 @@ const std::array<GridPoint, GridSide* GridSide> Grid = [] {
 }();
 
 // The formulas, numbered from 1, in the syntax that zsurf and muparser share.
-constexpr std::array<const char*, 3> FormulaTexts = {
-    "exp(-x^2-y^2)",
-    "x^2-y^2+x*y/3",
-    "sin(x)*cos(y)+sqrt(abs(x*y))-x^3/7",
+// The first three are written natively too. The fourth divides by and the
+// fifth raises to a computed value, which the decoding cannot settle in
+// advance as it does a constant divisor or exponent.
+constexpr std::array<const char*, 5> FormulaTexts = {
+    "exp(-x^2-y^2)", "x^2-y^2+x*y/3", "sin(x)*cos(y)+sqrt(abs(x*y))-x^3/7",
+    "x/(1+y*y)",     "(1+x*x)^y",
 };
+constexpr std::size_t NativeFormulaCount = 3;
 
 // The same formulas in long double, each result stored as a double.
 using Ext = long double;
@@ -110,6 +114,22 @@ void Zsurf(benchmark::State& state, const char* text) {
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
+// The program decoded once, as the plot driver holds it between the compile
+// and the evaluations.
+void ZsurfDecoded(benchmark::State& state, const char* text) {
+  zsurf::PostfixProgram program;
+  std::string error;
+  zsurf::CompileFormula(text, error, program);
+  const zsurf::DecodedProgram decoded(program);
+  zsurf::FormulaVariables variables;
+  RunOverGrid(state, [&](double x, double y) {
+    variables.X = x;
+    variables.Y = y;
+    return zsurf::EvaluateFormula(decoded, error, variables);
+  });
+  if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
 void Muparser(benchmark::State& state, const char* text) {
   double x = 0, y = 0;
   mu::Parser parser;
@@ -137,13 +157,18 @@ void RoundedCase(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   using Case = void (*)(benchmark::State&);
-  constexpr std::array<Case, 3> NativeCases = {NativeCase<1>, NativeCase<2>, NativeCase<3>};
-  constexpr std::array<Case, 3> RoundedCases = {RoundedCase<1>, RoundedCase<2>, RoundedCase<3>};
+  constexpr std::array<Case, NativeFormulaCount> NativeCases = {NativeCase<1>, NativeCase<2>,
+                                                                NativeCase<3>};
+  constexpr std::array<Case, NativeFormulaCount> RoundedCases = {RoundedCase<1>, RoundedCase<2>,
+                                                                 RoundedCase<3>};
   for (std::size_t i = 0; i < FormulaTexts.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     benchmark::RegisterBenchmark(("Evaluate/zsurf/" + number).c_str(), Zsurf, FormulaTexts[i]);
+    benchmark::RegisterBenchmark(("Evaluate/zsurf-decoded/" + number).c_str(), ZsurfDecoded,
+                                 FormulaTexts[i]);
     benchmark::RegisterBenchmark(("Evaluate/muparser/" + number).c_str(), Muparser,
                                  FormulaTexts[i]);
+    if (i >= NativeFormulaCount) continue;
     benchmark::RegisterBenchmark(("Evaluate/native/" + number).c_str(), NativeCases[i]);
     benchmark::RegisterBenchmark(("Evaluate/rounded/" + number).c_str(), RoundedCases[i]);
   }

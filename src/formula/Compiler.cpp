@@ -4,8 +4,8 @@
 #include "formula/Compiler.h"
 
 #include <array>
-#include <numbers>
 
+#include "formula/Functions.h"
 #include "formula/Messages.h"
 #include "numeric/Numeric.h"
 
@@ -28,17 +28,15 @@ struct Precedence {
 };
 constexpr int PopsNothing = 99;
 constexpr Precedence PrecedenceTable[] = {
-    {'+', '+', 1, 1},
-    {'-', '-', 1, 1},
-    {code::UnaryMinus, code::UnaryMinus, 2, PopsNothing},
-    {'*', '*', 3, 3},
-    {'/', '/', 3, 3},
-    {'^', '^', 4, 4},
-    {code::Sin, code::Fa, 5, 5},
+    {'+', '+', 1, 1}, {'-', '-', 1, 1}, {code::UnaryMinus, code::UnaryMinus, 2, PopsNothing},
+    {'*', '*', 3, 3}, {'/', '/', 3, 3}, {'^', '^', 4, 4},
 };
+// Every function binds alike, and more strongly than any operator.
+constexpr Precedence FunctionPrecedence = {code::Sin, code::Fa, 5, 5};
 constexpr Precedence OpenParenthesis = {'(', '(', 0, PopsNothing};
 
 constexpr Precedence PrecedenceOf(unsigned char c) {
+  if (IsFunctionCode(c)) return FunctionPrecedence;
   for (const Precedence& row : PrecedenceTable) {
     if (c >= row.first && c <= row.last) return row;
   }
@@ -46,7 +44,7 @@ constexpr Precedence PrecedenceOf(unsigned char c) {
 }
 
 bool IsDigitOrPoint(char c) {
-  return (c >= '0' && c <= '9') || c == '.';
+  return IsDigit(c) || c == '.';
 }
 
 // Empty when a step succeeds, otherwise the message that rejects the formula.
@@ -92,7 +90,7 @@ Status Compilation::Take(const TokenReading& token) {
     case MalformedNumber:
       return Message::BadNumber;
     case 'P':
-      return Append(code::Number, std::numbers::pi);
+      return Append(code::Number, static_cast<double>(Pi));
     case 'K':
     case 'N':
     case 'R':

@@ -6,23 +6,12 @@
 #include <string_view>
 
 #include "formula/Formula.h"
+#include "formula/Functions.h"
 #include "formula/Messages.h"
+#include "numeric/Numeric.h"
 
 namespace zsurf {
 namespace {
-
-struct FunctionName {
-  std::string_view name;
-  unsigned char code;
-};
-
-// The function names and their codes; the codes run in another order.
-constexpr FunctionName FunctionNames[] = {
-    {"ABS", code::Abs},       {"SIN", code::Sin},       {"SQR", code::Sqr},
-    {"SQRT", code::Sqrt},     {"COS", code::Cos},       {"ARCTAN", code::Arctan},
-    {"ARCSIN", code::Arcsin}, {"ARCCOS", code::Arccos}, {"EXP", code::Exp},
-    {"LN", code::Ln},         {"TAN", code::Tan},       {"FA", code::Fa},
-};
 
 constexpr std::string_view NameLetters = "ABCEFIKLNOPQRSTXYZ";
 constexpr std::string_view VariableLetters = "KNRSTXYZ";
@@ -37,16 +26,8 @@ bool IsIn(std::string_view set, char c) {
   return set.find(c) != std::string_view::npos;
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool IsDigitOrPoint(char c) {
   return IsDigit(c) || c == '.';
-}
-
-bool IsFunctionCode(unsigned char c) {
-  return c >= code::Sin && c <= code::Fa;
 }
 
 // The character at i, or NUL past either end of the text.
@@ -81,8 +62,8 @@ std::size_t NameLength(std::string_view text, std::size_t i) {
 std::optional<unsigned char> NameCode(std::string_view name) {
   if (name.size() == 1 && IsIn(VariableLetters, name[0])) return name[0];
   if (name == "PI") return PiCode;
-  for (const FunctionName& function : FunctionNames) {
-    if (function.name == name) return function.code;
+  for (const FunctionRow& function : FunctionTable) {
+    if (function.Name == name) return function.Code;
   }
   return std::nullopt;
 }

@@ -6,6 +6,12 @@
 
 namespace zsurf {
 
+void CheckBeyondLargestDouble(Extended value) {
+  if (!(std::fabs(value) < DoubleOverflowBound)) {
+    RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
+  }
+}
+
 Extended SineOrZero(Extended x) {
   return std::fabs(x) >= 0x1p63L ? 0 : std::sin(x);
 }
@@ -15,10 +21,6 @@ Extended CosineOrZero(Extended x) {
 }
 
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // from_chars reports both overflow and underflow to zero as out of range. The
 // number overflowed exactly when its magnitude is at least 1, i.e. when a

@@ -9,8 +9,6 @@
 #include <optional>
 #include <string_view>
 
-#include <immintrin.h>
-
 #include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
@@ -23,18 +21,31 @@ static_assert(sizeof(Extended) >= 10 && __LDBL_MANT_DIG__ == 64,
 // operation of the formula evaluator, and a call passes the extended argument
 // through memory.
 
+// Halfway between the largest double and 2^1024: from here on an extended
+// value rounds to infinity when it is stored as a double.
+inline constexpr Extended DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
+
+// StoreDouble's test of a value that is not within the largest double:
+// raises the overflow fault from the halfway bound on, the invalid-operation
+// fault for NaN, and returns for a value that rounds to the largest double.
+// Out of line: rare.
+[[gnu::cold]] void CheckBeyondLargestDouble(Extended value);
+
 // Rounds to the nearest double (ties to even). A result beyond the double
 // range raises the overflow fault, a NaN the invalid-operation fault;
 // underflow becomes a subnormal or zero silently.
 inline double StoreDouble(Extended value) {
-  // Halfway between the largest double and 2^1024: from here on a value rounds
-  // to infinity. Testing the extended value before the store (NaN fails the
-  // test too) lets the store go straight to the value's place: a test of the
-  // stored double takes fewer instructions but one more trip through memory.
-  constexpr Extended OverflowBound = 0x1.fffffffffffff8p1023L;
-  if (!(std::fabs(value) < OverflowBound)) [[unlikely]] {
-    RaiseFault(std::isnan(value) ? FaultKind::InvalidOperation : FaultKind::Overflow);
-  }
+  // Testing the extended value before the store (NaN fails the test too) lets
+  // the store go straight to the value's place: a test of the stored double
+  // takes fewer instructions but one more trip through memory. The bound of
+  // the test is the largest double, which the x87 loads as 8 bytes; the exact
+  // bound, 10 bytes, loads several times slower: formula_bench's
+  // Evaluate/zsurf-decoded/2 takes 9.3 ns with this bound and 11.7 ns with
+  // the exact one (the fastest of 8 repetitions each on a shared machine),
+  // for the same number of instructions.
+  constexpr Extended LargestDouble = std::numeric_limits<double>::max();
+  if (!(std::fabs(value) <= LargestDouble)) [[unlikely]]
+    CheckBeyondLargestDouble(value);
   return static_cast<double>(value);
 }
 
@@ -64,19 +75,6 @@ inline std::optional<std::int32_t> TryRoundToInteger(Extended value) {
   return static_cast<std::int32_t>(static_cast<double>(rounded));
 }
 
-// The same for a double, in one SSE conversion instead of the x87 rounding:
-// cvtsd2si rounds by the default MXCSR mode, a half to even, and gives the
-// "integer indefinite" INT64_MIN, far outside the 32-bit range, for NaN, the
-// infinities and every value beyond the 64-bit range.
-inline std::optional<std::int32_t> TryRoundToInteger(double value) {
-  const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
-  if (rounded < std::numeric_limits<std::int32_t>::min() ||
-      rounded > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(rounded);
-}
-
 // The rounded value, or the invalid-operation fault for a rounding that gave
 // nothing.
 inline std::int32_t RoundedOrFault(std::optional<std::int32_t> rounded) {
@@ -86,12 +84,17 @@ inline std::int32_t RoundedOrFault(std::optional<std::int32_t> rounded) {
 
 // Nearest signed 32-bit integer, a half to the even neighbour. A value that is
 // not finite or rounds outside the 32-bit range raises the invalid-operation
-// fault. The double form is the faster one.
+// fault.
 inline std::int32_t RoundToInteger(Extended value) {
   return RoundedOrFault(TryRoundToInteger(value));
 }
-inline std::int32_t RoundToInteger(double value) {
-  return RoundedOrFault(TryRoundToInteger(value));
+
+// pi in extended precision; rounded to double it is std::numbers::pi.
+inline constexpr Extended Pi = 3.14159265358979323846264338327950288L;
+
+// "0" to "9", the digits of a formula number and of a typed field.
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 // Sine and cosine in extended precision, giving 0 for an argument of

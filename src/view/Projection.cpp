@@ -10,7 +10,6 @@ namespace zsurf {
 
 namespace {
 
-constexpr Extended Pi = 3.14159265358979323846264338327950288L;
 constexpr Extended OneOver180 = 1.0L / 180;
 
 // (pi * degrees) * (1/180) in extended precision, stored as a double.

@@ -19,14 +19,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ReferenceSemantics.h"
 #include "formula/Evaluator.h"
 #include "formula/Formula.h"
 #include "formula/Messages.h"
@@ -37,57 +40,12 @@ namespace {
 
 using namespace std::literals;
 
-using E = Extended;
+using namespace reference;
 
 constexpr std::uint64_t DefaultSeed = 20240917;
 
 // How many formulas one run checks, each at every point.
 constexpr int FormulaCount = 100'000;
-
-// What compiling and evaluating a formula at one point gave.
-struct Outcome {
-  enum class Kind { Value, Message, Fault };
-  Kind kind = Kind::Value;
-  double value = 0;  // a value's, compared by its bits
-  Message message = Message::BadExpression;
-  FaultKind fault = FaultKind::Overflow;
-
-  bool operator==(const Outcome& other) const {
-    if (kind != other.kind) return false;
-    switch (kind) {
-      case Kind::Value:
-        return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value);
-      case Kind::Message:
-        return message == other.message;
-      case Kind::Fault:
-        return fault == other.fault;
-    }
-    return false;
-  }
-};
-
-Outcome ValueOutcome(double value) {
-  return {Outcome::Kind::Value, value};
-}
-Outcome MessageOutcome(Message message) {
-  return {Outcome::Kind::Message, 0, message};
-}
-Outcome FaultOutcome(FaultKind fault) {
-  return {Outcome::Kind::Fault, 0, Message::BadExpression, fault};
-}
-
-std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
-  switch (outcome.kind) {
-    case Outcome::Kind::Value:
-      return out << "value " << std::hexfloat << outcome.value << std::defaultfloat << " ("
-                 << outcome.value << ")";
-    case Outcome::Kind::Message:
-      return out << "message \"" << MessageText(outcome.message) << "\"";
-    case Outcome::Kind::Fault:
-      return out << "fault \"" << FloatingPointFault(outcome.fault).what() << "\"";
-  }
-  return out;
-}
 
 // The compiled formula: a program, or the outcome that ends the drawing.
 struct Compiled {
@@ -115,24 +73,58 @@ Outcome MessageOf(const std::string& error) {
   return MessageOutcome(Message::BadExpression);
 }
 
-Outcome EvaluateWithEngine(const Compiled& compiled, const FormulaVariables& variables) {
-  if (compiled.fault) return FaultOutcome(*compiled.fault);
-  std::string error = compiled.error;
-  try {
-    const double value = EvaluateFormula(compiled.program, error, variables);
-    return error.empty() ? ValueOutcome(value) : MessageOf(error);
-  } catch (const FloatingPointFault& fault) {
-    return FaultOutcome(fault.kind());
-  }
+// Everything one evaluation gives back, to the bit: the error text, the value
+// (even beside a message) or the fault.
+struct Evaluation {
+  std::string error;
+  std::uint64_t valueBits = 0;
+  std::optional<FaultKind> fault;
+  bool operator==(const Evaluation&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Evaluation& evaluation) {
+  if (evaluation.fault) return out << FaultOutcome(*evaluation.fault);
+  return out << "\"" << evaluation.error << "\", value "
+             << std::bit_cast<double>(evaluation.valueBits);
 }
 
-// The operations of the language, the binary ones first.
-// clang-format off
-enum class Op {
-  Add, Subtract, Multiply, Divide, Power,
-  Negate, Abs, Sin, Sqr, Sqrt, Cos, Arctan, Arcsin, Arccos, Exp, Ln, Tan, Fa,
+// One of the three evaluators of a program, called as the plot driver calls
+// it: the engine's on the program, the engine's on the decoded program, and
+// the plain token-by-token semantics.
+template <typename Evaluate>
+Evaluation EvaluateWith(Evaluate evaluate, std::string error) {
+  Evaluation evaluation;
+  try {
+    evaluation.valueBits = std::bit_cast<std::uint64_t>(evaluate(error));
+  } catch (const FloatingPointFault& fault) {
+    evaluation.fault = fault.kind();
+  }
+  evaluation.error = error;
+  return evaluation;
+}
+
+Outcome OutcomeOf(const Evaluation& evaluation) {
+  if (evaluation.fault) return FaultOutcome(*evaluation.fault);
+  return evaluation.error.empty() ? ValueOutcome(std::bit_cast<double>(evaluation.valueBits))
+                                  : MessageOf(evaluation.error);
+}
+
+// The three evaluations of a program at one point; the first is the
+// engine's on the program.
+struct Evaluations {
+  Evaluation postfix, decoded, tokenByToken;
 };
-// clang-format on
+
+Evaluations EvaluateAllWays(const PostfixProgram& program, const DecodedProgram& decoded,
+                            const std::string& error, const FormulaVariables& variables) {
+  return {
+      EvaluateWith([&](std::string& e) { return EvaluateFormula(program, e, variables); }, error),
+      EvaluateWith([&](std::string& e) { return EvaluateFormula(decoded, e, variables); }, error),
+      EvaluateWith(
+          [&](std::string& e) { return reference::EvaluateTokenByToken(program, e, variables); },
+          error),
+  };
+}
 
 struct FunctionName {
   std::string_view name;
@@ -157,10 +149,6 @@ constexpr std::string_view OperatorSet = "+-*/^";
 // The limits of a program and of the compiler's stack of operators and "(".
 constexpr std::size_t MostProgramTokens = 255;
 constexpr std::size_t MostStackEntries = 255;
-
-// The threshold of the tests for division, a real power, the logarithm and
-// the tangent, as an extended value.
-constexpr E Threshold = 1e-15L;
 
 bool In(std::string_view set, char c) {
   return c != '\0' && set.find(c) != std::string_view::npos;
@@ -213,108 +201,6 @@ std::optional<std::string> Accepted(std::string text) {
   }
   if (open != 0) return std::nullopt;
   return text;
-}
-
-// A whole power: a running product rounded after every factor, its
-// reciprocal for a negative exponent. Beyond 1024 factors the engine's
-// own binary powering takes over (its unit test holds it to the same
-// outcomes).
-double WholePower(double base, std::int32_t k) {
-  const std::int64_t count = std::abs(std::int64_t{k});
-  if (count > 1024) return IntegerPower(base, k);
-  double product = 1.0;
-  for (std::int64_t i = 0; i < count; ++i) product = StoreDouble(E(product) * base);
-  return k < 0 ? StoreDouble(Divide(1, product)) : product;
-}
-
-// The exact product 2 * 3 * ... * n in extended precision, rounded once;
-// from 171! on beyond the double range.
-double FactorialValue(std::int32_t n) {
-  if (n >= 171) RaiseFault(FaultKind::Overflow);
-  E product = 1;
-  for (std::int32_t factor = 2; factor <= n; ++factor) product *= factor;
-  return StoreDouble(product);
-}
-
-// arctan(x / sqrt(1 - x^2)), in extended precision, for |x| < 1.
-E InnerArcsine(double x) {
-  return std::atan(E(x) / std::sqrt(1 - E(x) * E(x)));
-}
-
-// A whole exponent (rounding faults outside the 32-bit range) takes any base;
-// any other exponent needs a base of at least the threshold.
-Outcome PowerOf(double a, double b) {
-  const std::int32_t k = RoundToInteger(E(b));
-  if (k == b) return ValueOutcome(WholePower(a, k));
-  if (E(a) < Threshold) return MessageOutcome(Message::BadPowerBase);
-  return ValueOutcome(StoreDouble(std::exp(E(b) * std::log(E(a)))));
-}
-
-Outcome Binary(Op op, double a, double b) {
-  switch (op) {
-    case Op::Add:
-      return ValueOutcome(StoreDouble(E(a) + b));
-    case Op::Subtract:
-      return ValueOutcome(StoreDouble(E(a) - b));
-    case Op::Multiply:
-      return ValueOutcome(StoreDouble(E(a) * b));
-    case Op::Divide:
-      if (std::fabs(E(b)) < Threshold) return MessageOutcome(Message::DivisionByZero);
-      return ValueOutcome(StoreDouble(E(a) / b));
-    default:
-      return PowerOf(a, b);
-  }
-}
-
-Outcome Unary(Op op, double x) {
-  constexpr double Pi = std::numbers::pi;
-  switch (op) {
-    case Op::Negate:
-      return ValueOutcome(-x);
-    case Op::Abs:
-      return ValueOutcome(std::fabs(x));
-    case Op::Sin:
-      return ValueOutcome(StoreDouble(SineOrZero(x)));
-    case Op::Cos:
-      return ValueOutcome(StoreDouble(CosineOrZero(x)));
-    case Op::Sqr:
-      return ValueOutcome(StoreDouble(E(x) * x));
-    case Op::Exp:
-      return ValueOutcome(StoreDouble(std::exp(E(x))));
-    case Op::Arctan:
-      return ValueOutcome(StoreDouble(std::atan(E(x))));
-    case Op::Sqrt:
-      if (x < 0) return MessageOutcome(Message::NegativeRootArgument);
-      return ValueOutcome(StoreDouble(std::sqrt(E(x))));
-    case Op::Ln:
-      if (E(x) < Threshold) return MessageOutcome(Message::BadLogarithmArgument);
-      return ValueOutcome(StoreDouble(std::log(E(x))));
-    case Op::Tan:
-      if (std::fabs(CosineOrZero(x)) < Threshold) return MessageOutcome(Message::UndefinedTangent);
-      return ValueOutcome(StoreDouble(SineOrZero(x) / CosineOrZero(x)));
-    case Op::Arcsin:
-      if (x == -1) return ValueOutcome(-Pi / 2);
-      if (x == 1) return ValueOutcome(Pi / 2);
-      if (!(std::fabs(x) < 1)) return MessageOutcome(Message::BadArcsinArgument);
-      return ValueOutcome(StoreDouble(InnerArcsine(x)));
-    case Op::Arccos:
-      if (x == -1) return ValueOutcome(Pi);
-      if (x == 1) return ValueOutcome(0);
-      if (!(std::fabs(x) < 1)) return MessageOutcome(Message::BadArccosArgument);
-      return ValueOutcome(StoreDouble(std::numbers::pi_v<E> / 2 - InnerArcsine(x)));
-    case Op::Fa: {
-      if (x < 0) return MessageOutcome(Message::BadFactorialArgument);
-      const std::int32_t n = RoundToInteger(E(x));
-      if (n != x) return MessageOutcome(Message::BadFactorialArgument);
-      return ValueOutcome(FactorialValue(n));
-    }
-    default:
-      return MessageOutcome(Message::MalformedExpression);
-  }
-}
-
-bool IsBinary(Op op) {
-  return op <= Op::Power;
 }
 
 // Recursive descent over the accepted text, one function a rule:
@@ -808,6 +694,9 @@ struct Tally {
   }
 };
 
+// Every formula: the engine on the program and on the decoded program, and
+// the program run token by token, give the same to the bit, and that is what
+// the reference evaluator of the text gives.
 TEST(DifferentialTest, TheEngineAgreesWithTheReferenceEvaluator) {
   constexpr int MostReported = 10;
   const std::uint64_t seed = Seed();
@@ -818,14 +707,27 @@ TEST(DifferentialTest, TheEngineAgreesWithTheReferenceEvaluator) {
   for (; formulas < FormulaCount && failures < MostReported; ++formulas) {
     const std::string text = generator.Next();
     const Compiled compiled = CompileWithEngine(text);
+    const DecodedProgram decoded(compiled.program);
     for (const Point& point : Points) {
-      const Outcome engine = EvaluateWithEngine(compiled, point.variables);
       const Outcome reference = EvaluateWithReference(text, point.variables);
+      if (compiled.fault) {
+        const Outcome engine = FaultOutcome(*compiled.fault);
+        tally.Count(engine);
+        if (engine == reference) continue;
+        ADD_FAILURE() << "seed " << seed << ", formula " << formulas << " \"" << Printable(text)
+                      << "\": the compiler gives " << engine << ", the reference " << reference;
+        if (++failures == MostReported) break;
+        continue;
+      }
+      const auto [postfix, fromDecoded, tokenByToken] =
+          EvaluateAllWays(compiled.program, decoded, compiled.error, point.variables);
+      const Outcome engine = OutcomeOf(postfix);
       tally.Count(engine);
-      if (engine == reference) continue;
+      if (engine == reference && postfix == fromDecoded && postfix == tokenByToken) continue;
       ADD_FAILURE() << "seed " << seed << ", formula " << formulas << " \"" << Printable(text)
-                    << "\" at " << point.name << ": the engine gives " << engine
-                    << ", the reference " << reference;
+                    << "\" at " << point.name << ": the engine gives " << postfix
+                    << ", on the decoded program " << fromDecoded << ", token by token "
+                    << tokenByToken << ", the reference " << reference;
       if (++failures == MostReported) break;
     }
   }
@@ -833,6 +735,71 @@ TEST(DifferentialTest, TheEngineAgreesWithTheReferenceEvaluator) {
             << " points: " << tally.kinds[0] << " values, " << tally.kinds[1] << " messages, "
             << tally.kinds[2] << " faults\n";
   tally.ExpectEveryOutcome();
+}
+
+// Programs of any tokens, not only those the compiler writes: operands and
+// operations in any order and number, constants of any sign (NaN too),
+// codes that no program holds, end tokens inside, and now and then no end
+// token in the last place. The decoded program and the program itself must
+// give what the program gives token by token, to the bit. No constant is
+// infinite: there the engine's power to -1 (the base itself as the first
+// factor, then its reciprocal 0) and the written running product (1 * base
+// stored, an overflow) part, and no compiled program or plotted point holds
+// an infinity.
+TEST(DifferentialTest, AnyProgramRunsDecodedAsTokenByToken) {
+  constexpr int ProgramCount = 50'000;
+  constexpr int MostReported = 10;
+  const std::uint64_t seed = Seed();
+  std::mt19937_64 random(seed);
+  const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  // Operands and the operators most often, so that the stack grows and
+  // shrinks, and every other code now and then.
+  const std::string codes = std::string("$$$$$$XXXXYYYKNRSTZ++--**//^^^^%(P#") +
+                            "\xC7\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4" +
+                            std::string(1, '\0');
+  const double numbers[] = {0,
+                            -0.0,
+                            1e-15,
+                            std::nextafter(1e-15, 0.0),
+                            0.5,
+                            2,
+                            2,
+                            3,
+                            -1,
+                            -2.5,
+                            1024,
+                            1025,
+                            -1024,
+                            2147483647,
+                            2147483648,
+                            1e300,
+                            1e-300,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  int failures = 0;
+  for (int n = 0; n < ProgramCount && failures < MostReported; ++n) {
+    PostfixProgram program{};
+    const std::size_t length = below(8) == 0 ? below(ProgramSize + 1) : below(24);
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(codes[below(codes.size())]);
+      program[i] = {c, c == code::Number ? numbers[below(std::size(numbers))] : 0};
+    }
+    const DecodedProgram decoded(program);
+    for (const Point& point : Points) {
+      const auto [postfix, fromDecoded, tokenByToken] =
+          EvaluateAllWays(program, decoded, "", point.variables);
+      if (postfix == tokenByToken && fromDecoded == tokenByToken) continue;
+      std::ostringstream tokens;
+      for (std::size_t i = 0; i < std::min(length + 1, ProgramSize); ++i) {
+        tokens << " " << std::hex << int(program[i].Code) << std::dec;
+        if (program[i].Code == code::Number) tokens << "(" << program[i].Value << ")";
+      }
+      ADD_FAILURE() << "seed " << seed << ", program " << n << ":" << tokens.str() << " at "
+                    << point.name << ": token by token " << tokenByToken << ", the engine "
+                    << postfix << ", on the decoded program " << fromDecoded;
+      if (++failures == MostReported) break;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "numeric/Numeric.h"
 
 #include "FaultOf.h"
+#include "RoundingCases.h"
 
 namespace zsurf {
 namespace {
@@ -352,6 +354,37 @@ TEST(EvaluateFormula, ANumberBeforeAPowerNeedsABase) {
   EXPECT_EQ(error, "Chybný výraz");
 }
 
+// The decoded program keeps the evaluator's contract on its own: it holds
+// nothing of the program it came from, a compiler message comes back at once,
+// any other text is emptied, and one decoded from no formula stops as an
+// empty program does.
+TEST(DecodedProgram, KeepsTheContractWithoutItsProgram) {
+  auto program = std::make_unique<PostfixProgram>();
+  std::string error;
+  CompileFormula("x^2-y/3", error, *program);
+  ASSERT_EQ(error, "");
+  const DecodedProgram decoded(*program);
+  const FormulaVariables variables{.X = 3, .Y = 1.5};
+  const double expected = EvaluateFormula(*program, error, variables);
+  program->fill(FormulaToken{'$', 7});
+  program.reset();
+  EXPECT_EQ(EvaluateFormula(decoded, error, variables), expected);
+  EXPECT_EQ(expected, 8.5);
+
+  for (const std::string message : {"Chybne cislo", "Chybny vyraz"}) {
+    error = message;
+    EXPECT_EQ(EvaluateFormula(decoded, error, variables), 0);
+    EXPECT_EQ(error, message);
+  }
+  error = "Dělení nulou";
+  EXPECT_EQ(EvaluateFormula(decoded, error, variables), expected);
+  EXPECT_EQ(error, "");
+
+  const DecodedProgram nothing;
+  EvaluateFormula(nothing, error, variables);
+  EXPECT_EQ(error, "Chybný výraz");
+}
+
 // The exact value of n!, as decimal digits.
 std::string ExactFactorial(int n) {
   std::vector<int> digits{1};  // least significant first
@@ -367,6 +400,12 @@ std::string ExactFactorial(int n) {
   std::string text;
   for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += char('0' + *digit);
   return text;
+}
+
+// The SSE rounding of a double rounds as the extended one does.
+TEST(RoundToInteger, TheDoubleFormRoundsAsTheExtendedOne) {
+  ExpectRoundingToInteger<double>([](double x) { return TryRoundToInteger(x); },
+                                  [](double x) { return RoundToInteger(x); });
 }
 
 TEST(Factorial, IsTheCorrectlyRoundedExactProductUpTo170) {
@@ -409,10 +448,68 @@ TEST(IntegerPower, MultipliesOneFactorAtATimeUpTo1024) {
   EXPECT_EQ(IntegerPower(2, -1), 0.5);
   EXPECT_EQ(IntegerPower(2, 1023), 0x1p1023);
   EXPECT_EQ(IntegerPower(0.5, 1024), 0x1p-1024);
-  // 2^1024 leaves the double range on the way, even for a negative power.
   EXPECT_EQ(FaultOf([] { IntegerPower(2, 1024); }), FaultKind::Overflow);
-  EXPECT_EQ(FaultOf([] { IntegerPower(2, -1024); }), FaultKind::Overflow);
   EXPECT_EQ(FaultOf([] { IntegerPower(0, -1); }), FaultKind::DivisionByZero);
+}
+
+// A negative power whose running product overflows, or underflows to 0, on
+// the way is the true power rounded once; one whose product stays in range
+// keeps the product's reciprocal.
+TEST(IntegerPower, ANegativePowerWhoseProductLeavesTheRangeIsRoundedOnce) {
+  struct Case {
+    double base;
+    std::int32_t exponent;
+    std::optional<double> value;  // nothing: the fault
+    std::optional<FaultKind> fault;
+  };
+  const Case cases[] = {
+      // The product overflows: the power is a double, or too small for one.
+      {2, -1024, 0x1p-1024, {}},
+      {-2, -1023, -0x1p-1023, {}},
+      {-2, -1024, 0x1p-1024, {}},
+      {4, -537, 0x1p-1074, {}},
+      {4, -538, 0, {}},
+      {10, -309, 1e-309, {}},
+      {1e155, -2, double(1 / (E(1e155) * 1e155)), {}},
+      {1e200, -2, 0, {}},
+      {-1e300, -3, -0.0, {}},
+      {1.7e308, -1024, 0, {}},
+      // The product underflows to 0: the power lies beyond the range.
+      {0.1, -400, {}, FaultKind::Overflow},
+      {1e-200, -2, {}, FaultKind::Overflow},
+      {4.9406564584124654e-324, -2, {}, FaultKind::Overflow},
+      // The product stays in range, subnormal or not: as before.
+      {2, -1023, 0x1p-1023, {}},
+      {10, -308, double(1 / E(SequentialPower(10, 308))), {}},
+      {0.5, -1023, 0x1p1023, {}},
+      {0.5, -1024, {}, FaultKind::Overflow},
+      {1e-160, -2, {}, FaultKind::Overflow},
+      // Zero to a negative power divides by zero, however far.
+      {0, -1, {}, FaultKind::DivisionByZero},
+      {-0.0, -3, {}, FaultKind::DivisionByZero},
+      {0, -1024, {}, FaultKind::DivisionByZero},
+  };
+  for (const auto& [base, exponent, value, fault] : cases) {
+    double power = 0;
+    EXPECT_EQ(FaultOf([&] { power = IntegerPower(base, exponent); }), fault)
+        << base << "^" << exponent;
+    if (!value) continue;
+    EXPECT_EQ(power, *value) << base << "^" << exponent;
+    EXPECT_EQ(std::signbit(power), std::signbit(*value)) << base << "^" << exponent;
+  }
+  // Through the evaluator, a computed and a constant exponent alike.
+  ExpectValues({
+      {"2^(0-1024)", 0, 0, 0x1p-1024},
+      {"x^y", 2, -1024, 0x1p-1024},
+  });
+  for (const char* formula : {"0.1^(0-400)", "x^(0-400)"}) {
+    std::string error;
+    PostfixProgram program;
+    CompileFormula(formula, error, program);
+    const FormulaVariables variables{.X = 0.1};
+    EXPECT_EQ(FaultOf([&] { EvaluateFormula(program, error, variables); }), FaultKind::Overflow)
+        << formula;
+  }
 }
 
 // Beyond 1024 the time does not grow with the exponent.

@@ -5,10 +5,12 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "FaultOf.h"
+#include "RoundingCases.h"
 
 namespace zsurf {
 namespace {
@@ -53,40 +55,16 @@ TEST(Divide, ZeroDivisorFaults) {
   EXPECT_EQ(FaultOf([] { Divide(0, 0); }), FaultKind::InvalidOperation);
 }
 
-// The extended and the double form round alike: the double one converts in
-// SSE, whose "integer indefinite" for NaN and values beyond 64 bits must not
-// pass for a 32-bit integer.
-template <typename Real>
-void ExpectRoundingToInteger() {
-  struct Case {
-    Real in;
-    std::int32_t out;
-  };
-  for (auto [in, out] : {Case{Real(2.5L), 2},
-                         {Real(3.5L), 4},
-                         {Real(-2.5L), -2},
-                         {Real(-3.5L), -4},
-                         {Real(0.5L), 0},
-                         {Real(0.49999L), 0},
-                         {Real(2147483647.4L), 2147483647},
-                         {Real(-2147483648.5L), -2147483648}}) {
-    EXPECT_EQ(RoundToInteger(in), out) << static_cast<double>(in);
-    EXPECT_EQ(TryRoundToInteger(in), out) << static_cast<double>(in);
-  }
-  for (Real bad :
-       {Real(2147483647.5L), Real(-2147483648.6L), Real(1e12L), Real(-0x1p63L), Real(1e19L),
-        Real(-1e19L), std::numeric_limits<Real>::infinity(), -std::numeric_limits<Real>::infinity(),
-        std::numeric_limits<Real>::quiet_NaN()}) {
-    EXPECT_EQ(FaultOf([&] { RoundToInteger(bad); }), FaultKind::InvalidOperation)
-        << static_cast<double>(bad);
-    EXPECT_EQ(TryRoundToInteger(bad), std::nullopt) << static_cast<double>(bad);
-  }
+TEST(RoundToInteger, HalvesGoToEvenAndRangeIsChecked) {
+  ExpectRoundingToInteger<Extended>([](Extended x) { return TryRoundToInteger(x); },
+                                    [](Extended x) { return RoundToInteger(x); });
 }
 
-TEST(RoundToInteger, HalvesGoToEvenAndRangeIsChecked) {
-  ExpectRoundingToInteger<Extended>();
-  ExpectRoundingToInteger<double>();
-}
+// The compiler, the evaluator and the projection used these values of pi
+// before they shared this one.
+static_assert(static_cast<double>(Pi) == std::numbers::pi);
+static_assert(Pi == std::numbers::pi_v<Extended>);
+static_assert(Pi / 2 == std::numbers::pi_v<Extended> / 2);
 
 TEST(SineOrZero, GivesZeroFromTwoToTheSixtyThreeOn) {
   const Extended below = std::nextafter(0x1p63L, 0.0L);
