@@ -98,7 +98,7 @@ class ReadableDrawing {
         tolerance_(LineDepthTolerance(view)) {}
 
   RunOutcome Draw(const PolylineHook& afterPolyline) {
-    FindRanges();
+    if (options_.Colour || options_.Box) FindRanges();
     if (options_.Colour) DrawColourBar();
     if (options_.Box) DrawBox();
     if (options_.HiddenLines) FillDepth();
@@ -263,7 +263,7 @@ class ReadableDrawing {
   // its diagonal from (i, k) to (i + 1, k + 1).
   void FillDepth() {
     DepthBuffer& depth = scratch_.depth;
-    depth.Reset(view_.Image().Width(), view_.Image().Height());
+    depth.Reset(view_.Image().Width(), view_.Image().Height(), ViewingDirection(view_));
     std::vector<DepthCorner>& corners = scratch_.corners;
     corners.resize(std::size_t(evaluated_) * lines_);
     for (int i = 0; i < evaluated_; ++i) {
@@ -271,7 +271,7 @@ class ReadableDrawing {
         if (!Defined(i, k)) continue;
         const SpacePoint point = Point(i, k);
         const PicturePoint p = PictureOf(view_, point);
-        corners[std::size_t(i) * lines_ + k] = {p.x, p.y, ViewingDepth(view_, point)};
+        corners[std::size_t(i) * lines_ + k] = {p.x, p.y, depth.Direction().DepthOf(point)};
       }
     }
     const auto at = [&](int i, int k) -> const DepthCorner& {

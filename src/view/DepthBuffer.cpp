@@ -5,6 +5,7 @@
 #include "view/DepthBuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -13,73 +14,98 @@
 namespace zsurf {
 
 double ViewingDepth(const View3D& view, const SpacePoint& point) {
-  const Extended towardsX = Extended(view.Pyu) * view.Pzv - Extended(view.Pzu) * view.Pyv;
-  const Extended towardsY = Extended(view.Pzu) * view.Pxv - Extended(view.Pxu) * view.Pzv;
-  const Extended towardsZ = Extended(view.Pxu) * view.Pyv - Extended(view.Pyu) * view.Pxv;
-  return double(towardsX * point.x + towardsY * point.y + towardsZ * point.z);
+  return ViewingDirection(view).DepthOf(point);
 }
 
 double LineDepthTolerance(const View3D& view) {
   return LineDepthTolerancePixels * std::max(1 / std::abs(view.MapKX), 1 / std::abs(view.MapKY));
 }
 
-void DepthBuffer::Reset(std::int32_t width, std::int32_t height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
-  depth_.assign(std::size_t(width_) * height_, -std::numeric_limits<double>::infinity());
+void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
+                        const ViewingDirection& direction) {
+  direction_ = direction;
+  constexpr double nothing = -std::numeric_limits<double>::infinity();
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    depth_.assign(std::size_t(width_) * height_, nothing);
+  } else if (!dirty_.drawn.Empty()) {
+    // Only what the triangles reached holds anything.
+    const PixelRect& dirty = dirty_.drawn;
+    for (std::int32_t row = dirty.top; row < dirty.bottom; ++row) {
+      double* line = depth_.data() + std::size_t(row) * width_;
+      std::fill(line + dirty.left, line + dirty.right, nothing);
+    }
+  }
+  dirty_ = {};
 }
+
+ViewingDirection::ViewingDirection(const View3D& view)
+    : x(StoreDouble(Extended(view.Pyu) * view.Pzv - Extended(view.Pzu) * view.Pyv)),
+      y(StoreDouble(Extended(view.Pzu) * view.Pxv - Extended(view.Pxu) * view.Pzv)),
+      z(StoreDouble(Extended(view.Pxu) * view.Pyv - Extended(view.Pyu) * view.Pxv)) {}
 
 namespace {
 
-// The columns of one row that lie on the inner side of an edge: the edge
-// function (q - p) x (point - p), times the triangle's orientation, is at
-// least 0 there. It is linear in the column, so the side is a half-line.
-void ClipToEdge(const DepthCorner& p, const DepthCorner& q, double orientation, double row,
-                double& low, double& high) {
-  const double slope = -(q.y - p.y) * orientation;  // per column
-  const double atZero = ((q.x - p.x) * (row - p.y) + (q.y - p.y) * p.x) * orientation;
-  if (slope > 0) {
-    low = std::max(low, -atZero / slope);
-  } else if (slope < 0) {
-    high = std::min(high, -atZero / slope);
-  } else if (atZero < 0) {
-    high = -1, low = 1;  // the whole row lies outside
-  }
+// Where the edge from p to q crosses a row, in columns per row from p; a
+// level edge crosses every row at p.
+double ColumnsPerRow(const DepthCorner& p, const DepthCorner& q) {
+  return q.y != p.y ? (q.x - p.x) / (q.y - p.y) : 0;
 }
 
 }  // namespace
 
+// Scanlines: with the corners sorted top to bottom, each row's span runs
+// between the long edge (top to bottom corner) and one of the two short
+// ones, the upper one above the middle corner and the lower one from it on.
 void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
   for (const DepthCorner* corner : {&a, &b, &c}) {
     if (!std::isfinite(corner->x) || !std::isfinite(corner->y) || !std::isfinite(corner->depth))
       return;
   }
-  const double top = std::max(std::ceil(std::min({a.y, b.y, c.y})), 0.0);
-  const double bottom = std::min(std::floor(std::max({a.y, b.y, c.y})), height_ - 1.0);
-  const double left = std::max(std::ceil(std::min({a.x, b.x, c.x})), 0.0);
-  const double right = std::min(std::floor(std::max({a.x, b.x, c.x})), width_ - 1.0);
-  if (top > bottom || left > right) return;
   const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   if (area == 0 || !std::isfinite(area)) return;
-  const double orientation = area > 0 ? 1 : -1;
+  std::array<const DepthCorner*, 3> sorted{&a, &b, &c};
+  std::sort(sorted.begin(), sorted.end(),
+            [](const DepthCorner* one, const DepthCorner* other) { return one->y < other->y; });
+  const DepthCorner &top = *sorted[0], &middle = *sorted[1], &bottom = *sorted[2];
+  const double firstRow = std::max(std::ceil(top.y), 0.0);
+  const double lastRow = std::min(std::floor(bottom.y), height_ - 1.0);
+  if (firstRow > lastRow) return;
   // The plane through the corners: depth = a.depth + perColumn (x - a.x) + perRow (y - a.y).
   const double perColumn =
       ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) / area;
   const double perRow =
       ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) / area;
-  for (double row = top; row <= bottom; ++row) {
-    double low = left, high = right;
-    ClipToEdge(a, b, orientation, row, low, high);
-    ClipToEdge(b, c, orientation, row, low, high);
-    ClipToEdge(c, a, orientation, row, low, high);
-    const double first = std::ceil(low), last = std::floor(high);
-    if (first > last) continue;
+  const double longEdge = ColumnsPerRow(top, bottom);
+  const double upperEdge = ColumnsPerRow(top, middle);
+  const double lowerEdge = ColumnsPerRow(middle, bottom);
+  std::int32_t left = width_, right = -1;
+  for (double row = firstRow; row <= lastRow; ++row) {
+    const double onLong = top.x + (row - top.y) * longEdge;
+    const double onShort = row < middle.y ? top.x + (row - top.y) * upperEdge
+                                          : middle.x + (row - middle.y) * lowerEdge;
+    // Clamped to the raster first, so that truncation rounds: the columns
+    // from the first centre at or right of the span's left end to the last
+    // at or left of its right end. A span off the raster has none.
+    const double spanLeft = std::max(std::min(onLong, onShort), 0.0);
+    const double spanRight = std::min(std::max(onLong, onShort), width_ - 1.0);
+    if (!(spanLeft <= spanRight)) continue;
+    const auto from = std::int32_t(spanLeft) + (std::int32_t(spanLeft) < spanLeft);
+    const auto to = std::int32_t(spanRight);
     double* pixel = depth_.data() + std::size_t(row) * width_;
-    const double rowDepth = a.depth + perRow * (row - a.y);
-    for (auto column = std::int32_t(first); column <= std::int32_t(last); ++column) {
-      pixel[column] = std::max(pixel[column], rowDepth + perColumn * (column - a.x));
+    // Spans are a few pixels long: a plain loop, the depth stepping along.
+    double depth = a.depth + perRow * (row - a.y) + perColumn * (from - a.x);
+    for (std::int32_t column = from; column <= to; ++column) {
+      pixel[column] = std::max(pixel[column], depth);
+      depth += perColumn;
     }
+    left = std::min(left, from);
+    right = std::max(right, to);
   }
+  dirty_.Add({left, std::int32_t(firstRow), right + 1, std::int32_t(lastRow) + 1});
 }
 
 }  // namespace zsurf

@@ -13,8 +13,15 @@
 
 namespace zsurf {
 
-// The depth of a point: its coordinate along the viewing direction, in the
-// units of x, y and z.
+// The unit vector towards the viewer, and the depth of a point: its
+// coordinate along that vector, in the units of x, y and z (in doubles: it
+// only ever decides what hides what, within a tolerance).
+struct ViewingDirection {
+  explicit ViewingDirection(const View3D& view);
+  ViewingDirection(double x, double y, double z) : x(x), y(y), z(z) {}
+  double DepthOf(const SpacePoint& point) const { return x * point.x + y * point.y + z * point.z; }
+  double x, y, z;
+};
 double ViewingDepth(const View3D& view, const SpacePoint& point);
 
 // How far a line may lie behind the surface at a pixel and still show:
@@ -33,9 +40,10 @@ struct DepthCorner {
 
 class DepthBuffer {
  public:
-  // Every pixel of a raster of this size holds nothing (the far end). The
-  // memory is kept between uses.
-  void Reset(std::int32_t width, std::int32_t height);
+  // Every pixel of a raster of this size holds nothing (the far end), for
+  // depths along this direction. The memory is kept between uses.
+  void Reset(std::int32_t width, std::int32_t height, const ViewingDirection& direction);
+  const ViewingDirection& Direction() const { return direction_; }
   // Every pixel whose centre lies in the triangle (its edges included) keeps
   // the nearer of its depth and the triangle's there. A triangle with a
   // corner that is not finite, or with no area in the picture, adds nothing.
@@ -50,6 +58,8 @@ class DepthBuffer {
  private:
   std::int32_t width_ = 0, height_ = 0;
   std::vector<double> depth_;
+  ViewingDirection direction_{0, 0, 1};
+  RasterChanges dirty_;  // the bounds of the triangles added since the reset
 };
 
 }  // namespace zsurf

@@ -21,8 +21,8 @@ void View3D::DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, Pi
   if (!OnImage(first) || !OnImage(second)) return;
   const double x1 = MapToX(a.u), y1 = MapToY(a.v);
   const double dx = MapToX(b.u) - x1, dy = MapToY(b.v) - y1;
-  const double depth1 = ViewingDepth(*this, from);
-  const double depthChange = ViewingDepth(*this, to) - depth1;
+  const double depth1 = depth.Direction().DepthOf(from);
+  const double depthChange = depth.Direction().DepthOf(to) - depth1;
   const double length2 = dx * dx + dy * dy;
   const double perLength2 = length2 > 0 ? 1 / length2 : 0;
 
