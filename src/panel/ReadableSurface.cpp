@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "numeric/FloatingPointFault.h"
 #include "numeric/Numeric.h"
 #include "view/AxisTicks.h"
 #include "view/DepthBuffer.h"
@@ -77,6 +79,7 @@ PicturePoint PictureOf(const View3D& view, const SpacePoint& point) {
 struct Scratch {
   DepthBuffer depth;
   std::vector<DepthCorner> corners;
+  std::vector<std::uint8_t> shown;  // grid points on the raster
 };
 
 Scratch& KeptScratch() {
@@ -119,19 +122,42 @@ class ReadableDrawing {
   SpacePoint Point(int i, int k) const { return {heights_.X(i), heights_.Y(k), heights_.Z(i, k)}; }
   static double Mean(double z1, double z2) { return double((Extended(z1) + z2) / 2); }
 
-  // The heights of the points drawn, and the means of the segments drawn.
+  // The heights of the points drawn, and the means of the segments the
+  // picture shows (both ends on the raster).
   void FindRanges() {
     for (int i = 0; i < evaluated_; ++i) {
       for (int k = 0; k < lines_; ++k) {
-        if (!Defined(i, k)) continue;
-        Widen(heights_range_, heights_.Z(i, k));
-        if (k + 1 < lines_ && Defined(i, k + 1)) {
-          Widen(means_, Mean(heights_.Z(i, k), heights_.Z(i, k + 1)));
-        }
-        if (!failed_ && Defined(i + 1, k)) {
-          Widen(means_, Mean(heights_.Z(i, k), heights_.Z(i + 1, k)));
-        }
+        if (Defined(i, k)) Widen(heightRange_, heights_.Z(i, k));
       }
+    }
+    if (!options_.Colour) return;
+    std::vector<std::uint8_t>& shown = scratch_.shown;
+    shown.assign(std::size_t(evaluated_) * lines_, 0);
+    for (int i = 0; i < evaluated_; ++i) {
+      for (int k = 0; k < lines_; ++k) {
+        if (Defined(i, k)) shown[std::size_t(i) * lines_ + k] = OnRaster(Point(i, k));
+      }
+    }
+    const auto take = [&](int i1, int k1, int i2, int k2) {
+      if (shown[std::size_t(i1) * lines_ + k1] && shown[std::size_t(i2) * lines_ + k2])
+        Widen(means_, Mean(heights_.Z(i1, k1), heights_.Z(i2, k2)));
+    };
+    for (int i = 0; i < evaluated_; ++i) {
+      for (int k = 0; k < lines_; ++k) {
+        if (k + 1 < lines_) take(i, k, i, k + 1);
+        if (!failed_ && i + 1 < evaluated_) take(i, k, i + 1, k);
+      }
+    }
+  }
+
+  // Where DrawSegment puts a point: a projection beyond the double range,
+  // which raises its fault when the segment is drawn, is off the raster here.
+  bool OnRaster(const SpacePoint& point) const {
+    try {
+      const PlanePoint p = view_.ProjectPoint(point);
+      return view_.OnImage({view_.MapToColumn(p.u), view_.MapToRow(p.v)});
+    } catch (const FloatingPointFault&) {
+      return false;
     }
   }
 
@@ -165,10 +191,10 @@ class ReadableDrawing {
   // Its x and y axes run along the bottom edges nearest the viewer, its z axis
   // up the vertical edge leftmost in the picture; labels lie outside it.
   void DrawBox() {
-    if (!heights_range_) return;
+    if (!heightRange_) return;
     const std::array<double, 2> xs{heights_.X(0), heights_.X(lines_ - 1)};
     const std::array<double, 2> ys{heights_.Y(0), heights_.Y(lines_ - 1)};
-    const std::array<double, 2> zs{heights_range_->low, heights_range_->high};
+    const std::array<double, 2> zs{heightRange_->low, heightRange_->high};
     const auto corner = [&](int ix, int iy, int iz) { return SpacePoint{xs[ix], ys[iy], zs[iz]}; };
     PicturePoint centre;
     for (int c = 0; c < 8; ++c) {
@@ -246,16 +272,23 @@ class ReadableDrawing {
           std::max(farthest, std::abs(normalX) * (box.right - box.left) +
                                  std::abs(normalY) * (box.bottom - box.top) + TickLength + 2);
     }
-    // The name beyond the tick labels, a little farther out where it would
-    // crowd another label.
+    // The name past the axis's high end, or beyond the tick labels at its
+    // middle; a little farther out where it would crowd another label.
+    const double along = std::hypot(q.x - p.x, q.y - p.y);
+    const double towardsX = along > 0 ? (q.x - p.x) / along : normalX;
+    const double towardsY = along > 0 ? (q.y - p.y) / along : normalY;
     for (int attempt = 0; attempt < 6; ++attempt) {
-      const PictureLabel label = LabelBeside(middle.x, middle.y, normalX, normalY,
-                                             farthest + 4 + 10 * attempt, name, TextColour);
-      const LabelBox box = EstimatedBox(label);
-      if (!placer_.Fits(box)) continue;
-      placer_.Place(box);
-      view_.DrawLabel(label);
-      return;
+      const double distance = 4 + 8 * attempt;
+      for (const PictureLabel& label :
+           {LabelBeside(q.x, q.y, towardsX, towardsY, distance, name, TextColour),
+            LabelBeside(middle.x, middle.y, normalX, normalY, farthest + distance, name,
+                        TextColour)}) {
+        const LabelBox box = EstimatedBox(label);
+        if (!placer_.Fits(box)) continue;
+        placer_.Place(box);
+        view_.DrawLabel(label);
+        return;
+      }
     }
   }
 
@@ -322,7 +355,7 @@ class ReadableDrawing {
   const SurfaceHeights& heights_;
   const int lines_, evaluated_;
   const bool failed_;
-  std::optional<Range> heights_range_, means_;
+  std::optional<Range> heightRange_, means_;
   LabelPlacer placer_;
   Scratch& scratch_;
   const double tolerance_;

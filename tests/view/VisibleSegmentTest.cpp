@@ -17,7 +17,7 @@ constexpr double Nothing = -std::numeric_limits<double>::infinity();
 
 TEST(DepthBuffer, KeepsTheNearestTriangleAtThePixelCentresItCovers) {
   DepthBuffer depth;
-  depth.Reset(20, 10);
+  depth.Reset(20, 10, {0, 0, 1});
   // Covers the centres with column + row <= 10 (its edges included).
   depth.AddTriangle({0, 0, 1}, {10, 0, 1}, {0, 10, 1});
   depth.AddTriangle({0, 0, 5}, {4, 0, 5}, {0, 4, 5});      // nearer, smaller
@@ -28,19 +28,19 @@ TEST(DepthBuffer, KeepsTheNearestTriangleAtThePixelCentresItCovers) {
   EXPECT_EQ(depth.Nearest(10, 0), 1);
   EXPECT_EQ(depth.Nearest(11, 0), -5);
   EXPECT_EQ(depth.Nearest(19, 9), Nothing);
-  depth.Reset(20, 10);
+  depth.Reset(20, 10, {0, 0, 1});
   EXPECT_EQ(depth.Nearest(0, 0), Nothing);
 }
 
 TEST(DepthBuffer, FollowsTheTrianglesPlaneAndIgnoresWhatItCannotPlace) {
   DepthBuffer depth;
-  depth.Reset(10, 10);
+  depth.Reset(10, 10, {0, 0, 1});
   depth.AddTriangle({-0.5, -0.5, 0}, {20, -0.5, 20.5}, {-0.5, 20, 0});  // depth = x + 0.5
   for (int column = 0; column < 9; ++column)
     EXPECT_DOUBLE_EQ(depth.Nearest(column, 1), column + 0.5);
   const double inf = std::numeric_limits<double>::infinity();
   DepthBuffer other;
-  other.Reset(10, 10);
+  other.Reset(10, 10, {0, 0, 1});
   other.AddTriangle({0, 0, 1}, {inf, 0, 1}, {0, 9, 1});
   other.AddTriangle({0, 0, 1}, {9, 9, 1}, {4.5, 4.5, 1});  // no area
   other.AddTriangle({0, 0, std::nan("")}, {9, 0, 1}, {0, 9, 1});
@@ -58,7 +58,7 @@ class VisibleSegment : public ::testing::Test, public PictureRecorder {
     view.Pxu = 1;
     view.Pyv = 1;
     view.SetRecorder(this);
-    depth.Reset(750, 500);
+    depth.Reset(750, 500, ViewingDirection(view));
   }
   void Line(const PictureLine& line) override { lines.push_back(line); }
   void Label(const PictureLabel&) override {}
