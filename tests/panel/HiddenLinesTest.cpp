@@ -196,6 +196,7 @@ TEST(HiddenLines, DrawOnlyWhatTheViewerSeesAndLeaveOutLittleElse) {
       {"sin(3*x)*cos(3*y)", 210, 200, 81},  // from below, another grid
       {"sqrt(x*y)", 30, 20, 41, true},      // cells left out
       {"0.2*x", 75, 5},                     // nearly edge-on
+      {"exp(-x^2-y^2)", 30, 20, 161},       // a finer grid
   };
   for (const Case& c : cases) {
     const Verdict v = CheckHiddenLines(c);
