@@ -5,9 +5,9 @@
 #include "view/DepthBuffer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "numeric/Numeric.h"
 
@@ -61,32 +61,32 @@ double ColumnsPerRow(const DepthCorner& p, const DepthCorner& q) {
 // between the long edge (top to bottom corner) and one of the two short
 // ones, the upper one above the middle corner and the lower one from it on.
 void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
-  for (const DepthCorner* corner : {&a, &b, &c}) {
-    if (!std::isfinite(corner->x) || !std::isfinite(corner->y) || !std::isfinite(corner->depth))
-      return;
-  }
+  // A sum of values is finite only when each of them is (or, beyond the
+  // double range, not: such a triangle lies far off the raster anyway).
+  if (!std::isfinite(a.x + a.y + a.depth + b.x + b.y + b.depth + c.x + c.y + c.depth)) return;
+  const DepthCorner *top = &a, *middle = &b, *bottom = &c;
+  if (middle->y < top->y) std::swap(top, middle);
+  if (bottom->y < middle->y) std::swap(middle, bottom);
+  if (middle->y < top->y) std::swap(top, middle);
+  const double firstRow = std::max(std::ceil(top->y), 0.0);
+  const double lastRow = std::min(std::floor(bottom->y), height_ - 1.0);
+  if (firstRow > lastRow) return;
   const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   if (area == 0 || !std::isfinite(area)) return;
-  std::array<const DepthCorner*, 3> sorted{&a, &b, &c};
-  std::sort(sorted.begin(), sorted.end(),
-            [](const DepthCorner* one, const DepthCorner* other) { return one->y < other->y; });
-  const DepthCorner &top = *sorted[0], &middle = *sorted[1], &bottom = *sorted[2];
-  const double firstRow = std::max(std::ceil(top.y), 0.0);
-  const double lastRow = std::min(std::floor(bottom.y), height_ - 1.0);
-  if (firstRow > lastRow) return;
   // The plane through the corners: depth = a.depth + perColumn (x - a.x) + perRow (y - a.y).
+  const double perArea = 1 / area;
   const double perColumn =
-      ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) / area;
+      ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) * perArea;
   const double perRow =
-      ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) / area;
-  const double longEdge = ColumnsPerRow(top, bottom);
-  const double upperEdge = ColumnsPerRow(top, middle);
-  const double lowerEdge = ColumnsPerRow(middle, bottom);
+      ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) * perArea;
+  const double longEdge = ColumnsPerRow(*top, *bottom);
+  const double upperEdge = ColumnsPerRow(*top, *middle);
+  const double lowerEdge = ColumnsPerRow(*middle, *bottom);
   std::int32_t left = width_, right = -1;
   for (double row = firstRow; row <= lastRow; ++row) {
-    const double onLong = top.x + (row - top.y) * longEdge;
-    const double onShort = row < middle.y ? top.x + (row - top.y) * upperEdge
-                                          : middle.x + (row - middle.y) * lowerEdge;
+    const double onLong = top->x + (row - top->y) * longEdge;
+    const double onShort = row < middle->y ? top->x + (row - top->y) * upperEdge
+                                           : middle->x + (row - middle->y) * lowerEdge;
     // Clamped to the raster first, so that truncation rounds: the columns
     // from the first centre at or right of the span's left end to the last
     // at or left of its right end. A span off the raster has none.
@@ -96,11 +96,10 @@ void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const 
     const auto from = std::int32_t(spanLeft) + (std::int32_t(spanLeft) < spanLeft);
     const auto to = std::int32_t(spanRight);
     double* pixel = depth_.data() + std::size_t(row) * width_;
-    // Spans are a few pixels long: a plain loop, the depth stepping along.
-    double depth = a.depth + perRow * (row - a.y) + perColumn * (from - a.x);
+    // Each pixel's depth from the span's first, so that no rounding builds up.
+    const double rowDepth = a.depth + perRow * (row - a.y) + perColumn * (from - a.x);
     for (std::int32_t column = from; column <= to; ++column) {
-      pixel[column] = std::max(pixel[column], depth);
-      depth += perColumn;
+      pixel[column] = std::max(pixel[column], rowDepth + perColumn * (column - from));
     }
     left = std::min(left, from);
     right = std::max(right, to);
