@@ -164,7 +164,9 @@ int main(int argc, char** argv) {
   const int finest = zsurf::GridLineChoices.back();
   for (const int coarser : {zsurf::GridLineChoices.front(), zsurf::GridLineChoices.end()[-2]}) {
     const double bound = 1.2 * (double(finest) / coarser) * (double(finest) / coarser);
-    ratio(grid(finest), grid(coarser), (" (at most " + std::to_string(int(bound)) + ")").c_str());
+    char limit[32];
+    std::snprintf(limit, sizeof limit, " (at most %.1f)", bound);
+    ratio(grid(finest), grid(coarser), limit);
   }
   return 0;
 }

@@ -29,7 +29,10 @@ double ViewingDepth(const View3D& view, const SpacePoint& point);
 // width and height in the units of the viewing plane. It keeps the lines of
 // the surface itself from flickering: the line rasteriser puts a pixel up to
 // half a pixel (plus the rounding of its ends) beside the line, where the
-// surface's own cells lie nearer or farther by their slope.
+// surface's own cells lie nearer or farther by their slope. Three pixels
+// cover a cell whose depth changes by up to about four pixels per pixel (a
+// surface seen 15 degrees or more from edge-on); at 1 pixel about 10 % of
+// the visible pixels of the usual views went missing, at 3 about 1 %.
 inline constexpr double LineDepthTolerancePixels = 3;
 double LineDepthTolerance(const View3D& view);
 
