@@ -102,9 +102,9 @@ class ReadableDrawing {
 
   RunOutcome Draw(const PolylineHook& afterPolyline) {
     if (options_.Colour || options_.Box) FindRanges();
+    if (options_.HiddenLines) FillDepth();
     if (options_.Colour) DrawColourBar();
     if (options_.Box) DrawBox();
-    if (options_.HiddenLines) FillDepth();
     for (const Family family : {Family::ConstantX, Family::ConstantY}) {
       // Where the evaluation failed, only the lines of constant x before it.
       const int count = family == Family::ConstantX ? evaluated_ : lines_;
@@ -212,10 +212,7 @@ class ReadableDrawing {
       edges[4 + e] = {corner(a, 0, b), corner(a, 1, b)};
       edges[8 + e] = {corner(a, b, 0), corner(a, b, 1)};
     }
-    for (const Edge& edge : edges) {
-      const PicturePoint p = PictureOf(view_, edge.from), q = PictureOf(view_, edge.to);
-      view_.DrawPictureLine({p.x, p.y, q.x, q.y, BoxColour});
-    }
+    for (const Edge& edge : edges) DrawBoxEdge(edge.from, edge.to);
     const auto nearer = [&](const Edge& one, const Edge& other) {
       return ViewingDepth(view_, Middle(one.from, one.to)) >=
              ViewingDepth(view_, Middle(other.from, other.to));
@@ -233,6 +230,21 @@ class ReadableDrawing {
     DrawAxis(xAxis, xs[0], xs[1], "x", centre);
     DrawAxis(yAxis, ys[0], ys[1], "y", centre);
     DrawAxis(*zAxis, zs[0], zs[1], "z", centre);
+  }
+
+  // With hidden lines, the surface hides the box's edges behind it too. A
+  // corner whose projection leaves the double range is off the picture: its
+  // edges are left out.
+  void DrawBoxEdge(const SpacePoint& from, const SpacePoint& to) {
+    if (options_.HiddenLines) {
+      try {
+        view_.DrawVisibleSegment(from, to, BoxColour, scratch_.depth, tolerance_);
+      } catch (const FloatingPointFault&) {
+      }
+      return;
+    }
+    const PicturePoint p = PictureOf(view_, from), q = PictureOf(view_, to);
+    view_.DrawPictureLine({p.x, p.y, q.x, q.y, BoxColour});
   }
 
   static SpacePoint Middle(const SpacePoint& a, const SpacePoint& b) {
