@@ -1,5 +1,5 @@
-// The readable drawing. Before the first grid line: the colour bar, the box
-// with its axes and ticks, and the depth buffer of the surface's cells. Then
+// The readable drawing. Before the first grid line: the depth buffer of the
+// surface's cells, the colour bar, and the box with its axes and ticks. Then
 // the grid lines in the plain drawing's order, each segment in its height's
 // colour or red, whole or in its visible pieces, the hook after each line.
 
