@@ -1,10 +1,13 @@
 // A whole default drawing, headless, side by side: Drawing/screen goes through
 // the real windows with a screen update after each of its 82 polylines;
 // Drawing/compute is the same drawing by the plot driver alone with a hook that
-// does nothing (compute and rasterise only). Frame/turn and Frame/zoom are
+// does nothing (compute and rasterise only); Drawing/compute-hidden is that
+// drawing with hidden lines, and Drawing/compute-grid/<lines> the plain one
+// on each grid the View menu offers. Frame/turn and Frame/zoom are
 // frames made by the view window's requests through the real windows: the
 // heights reused, the whole picture drawn and shown with one repaint. The
-// ratios to Drawing/compute are printed at the end.
+// ratios to Drawing/compute, and of the grids to one another, are printed at
+// the end.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,8 @@ constexpr auto Screen = "Drawing/screen";
 constexpr auto TurnFrame = "Frame/turn";
 constexpr auto ZoomFrame = "Frame/zoom";
 constexpr auto Compute = "Drawing/compute";
+constexpr auto ComputeHidden = "Drawing/compute-hidden";
+constexpr auto ComputeGrid = "Drawing/compute-grid";
 
 // The program's windows, shown and exposed.
 class ShownPanel {
@@ -80,6 +85,30 @@ void DrawOnly(benchmark::State& state) {
   }
 }
 
+// The default drawing with these options, its heights evaluated afresh each
+// time as in DrawOnly.
+void DrawWithOptions(benchmark::State& state, const PictureOptions& options) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  const PlotFields fields = DefaultFields();
+  for (auto _ : state) {
+    SurfaceHeights heights;
+    DrawSurface(view, fields, options, heights, [] { return HookAnswer::Continue; });
+  }
+}
+
+void DrawHidden(benchmark::State& state) {
+  PictureOptions options;
+  options.HiddenLines = true;
+  DrawWithOptions(state, options);
+}
+
+void DrawGrid(benchmark::State& state) {
+  PictureOptions options;
+  options.GridLines = int(state.range(0));
+  DrawWithOptions(state, options);
+}
+
 // Prints as the console does and keeps each case's real time per iteration:
 // the median when repetitions are asked for.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -107,18 +136,37 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(zsurf::ZoomFrame, zsurf::DrawZoomFrames)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(zsurf::Compute, zsurf::DrawOnly)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(zsurf::ComputeHidden, zsurf::DrawHidden)
+      ->Unit(benchmark::kMillisecond);
+  auto* grids = benchmark::RegisterBenchmark(zsurf::ComputeGrid, zsurf::DrawGrid);
+  grids->Unit(benchmark::kMillisecond);
+  for (const int lines : zsurf::GridLineChoices) grids->Arg(lines);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zsurf::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto& seconds = reporter.seconds;
-  if (seconds.count(zsurf::Compute) != 0) {
-    for (const char* screen : {zsurf::Screen, zsurf::TurnFrame, zsurf::ZoomFrame}) {
-      if (seconds.count(screen) == 0) continue;
-      std::printf("%s / %s = %.2f\n", screen, zsurf::Compute,
-                  seconds.at(screen) / seconds.at(zsurf::Compute));
-    }
+  const auto ratio = [&](const std::string& one, const std::string& other, const char* bound) {
+    if (seconds.count(one) == 0 || seconds.count(other) == 0) return;
+    std::printf("%s / %s = %.2f%s\n", one.c_str(), other.c_str(),
+                seconds.at(one) / seconds.at(other), bound);
+  };
+  for (const char* screen : {zsurf::Screen, zsurf::TurnFrame, zsurf::ZoomFrame}) {
+    ratio(screen, zsurf::Compute, "");
+  }
+  ratio(zsurf::ComputeHidden, zsurf::Compute, " (at most 3)");
+  // The finest grid against the classic one and the next finest: its lines'
+  // points grow as the square of the lines.
+  const auto grid = [](int lines) {
+    return std::string(zsurf::ComputeGrid) + "/" + std::to_string(lines);
+  };
+  const int finest = zsurf::GridLineChoices.back();
+  for (const int coarser : {zsurf::GridLineChoices.front(), zsurf::GridLineChoices.end()[-2]}) {
+    const double bound = 1.2 * (double(finest) / coarser) * (double(finest) / coarser);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, " (at most %.1f)", bound);
+    ratio(grid(finest), grid(coarser), limit);
   }
   return 0;
 }

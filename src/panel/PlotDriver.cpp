@@ -56,14 +56,6 @@ RunOutcome Ended(RunEnd end, std::string error = {}) {
   return outcome;
 }
 
-// The evaluation stopped on this line: a message ends the run, a fault
-// propagates, as when the point was first evaluated.
-RunOutcome FailedRun(const SurfaceHeights& heights) {
-  const PointFailure& failure = heights.Failure();
-  if (failure.Fault) RaiseFault(*failure.Fault);
-  return Ended(RunEnd::FormulaError, failure.Message);
-}
-
 // Draws the points of one line in the view's buffer; with gaps, only the runs
 // of defined points, so that no segment touches a point left out.
 void DrawGridLine(View3D& view, const SurfaceHeights& heights, Family family, int line) {
@@ -95,6 +87,12 @@ RunOutcome WithGaps(RunOutcome outcome, const SurfaceHeights& heights) {
 }
 
 }  // namespace
+
+RunOutcome FailedRun(const SurfaceHeights& heights) {
+  const PointFailure& failure = heights.Failure();
+  if (failure.Fault) RaiseFault(*failure.Fault);
+  return Ended(RunEnd::FormulaError, failure.Message);
+}
 
 RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PolylineHook& afterPolyline) {
   SurfaceHeights heights;

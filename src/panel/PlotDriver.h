@@ -63,6 +63,11 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
 RunOutcome DrawGridLines(View3D& view, const PictureOptions& options, SurfaceHeights& heights,
                          const PolylineHook& afterPolyline);
 
+// How a run ends where the evaluation stopped at heights' failed line: a
+// formula message ends it, a fault propagates, as when the point was first
+// evaluated.
+RunOutcome FailedRun(const SurfaceHeights& heights);
+
 // The rectangle of the viewing plane that the surface's points occupy, seen
 // from the fields' angles; nothing when no point is defined. Evaluates what
 // heights does not hold yet; leaves the raster as it is.

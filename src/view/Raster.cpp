@@ -15,6 +15,21 @@ void Raster::Resize(std::int32_t width, std::int32_t height) {
   pendingFill_ = PixelColour{};
 }
 
+Raster::Raster(const Raster& other) {
+  *this = other;
+}
+
+Raster& Raster::operator=(const Raster& other) {
+  if (this == &other) return *this;
+  Resize(other.width_, other.height_);
+  pendingFill_ = other.pendingFill_;
+  if (!pendingFill_) {
+    std::copy_n(other.bytes_.get(), std::size_t(bytesPerLine_) * height_, bytes_.get());
+    std::copy_n(other.screen_.get(), std::size_t(width_) * height_, screen_.get());
+  }
+  return *this;
+}
+
 void Raster::Fill(PixelColour colour) {
   pendingFill_ = colour;
 }

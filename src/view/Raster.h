@@ -23,6 +23,12 @@ struct PixelColour {
 
 class Raster {
  public:
+  Raster() = default;
+  Raster(const Raster& other);
+  Raster& operator=(const Raster& other);
+  Raster(Raster&&) = default;
+  Raster& operator=(Raster&&) = default;
+
   // Drops the old pixels; the new ones are black until cleared.
   void Resize(std::int32_t width, std::int32_t height);
   std::int32_t Width() const { return width_; }

@@ -82,6 +82,8 @@ class LabelPainter {
   virtual PixelRect Paint(Raster& raster, const PictureLabel& label) = 0;
 };
 
+class DepthBuffer;
+
 class View3D {
  public:
   // The view state, every field zero at creation.
@@ -126,6 +128,16 @@ class View3D {
   // size counts as the size, so nothing past the buffer is read.
   void DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
                     std::uint8_t green, std::uint8_t blue);
+
+  // Draws of the pixels DrawSegment would draw those that the depth buffer
+  // does not hide: where the segment, at the point nearest the pixel's
+  // centre, lies no more than tolerance behind the nearest depth there. The
+  // recorder gets each run of visible pixels as a line of its own.
+  void DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, PixelColour colour,
+                          const DepthBuffer& depth, double tolerance);
+  // A line between two picture points, rasterised between the pixels they
+  // round to when both are on the raster, and recorded unrounded.
+  void DrawPictureLine(const PictureLine& line);
 
   void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) const;
   double EvaluateFormula(const PostfixProgram& program, std::string& error) const;

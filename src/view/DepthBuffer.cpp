@@ -1,0 +1,110 @@
+// The depth buffer: triangles filled row by row at the pixel centres, each
+// row's span found from the three edges, the depth following the
+// triangle's plane along it.
+
+#include "view/DepthBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "numeric/Numeric.h"
+
+namespace zsurf {
+
+double ViewingDepth(const View3D& view, const SpacePoint& point) {
+  return ViewingDirection(view).DepthOf(point);
+}
+
+double LineDepthTolerance(const View3D& view) {
+  return LineDepthTolerancePixels * std::max(1 / std::abs(view.MapKX), 1 / std::abs(view.MapKY));
+}
+
+void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
+                        const ViewingDirection& direction) {
+  direction_ = direction;
+  constexpr double nothing = -std::numeric_limits<double>::infinity();
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    depth_.assign(std::size_t(width_) * height_, nothing);
+  } else if (!dirty_.drawn.Empty()) {
+    // Only what the triangles reached holds anything.
+    const PixelRect& dirty = dirty_.drawn;
+    for (std::int32_t row = dirty.top; row < dirty.bottom; ++row) {
+      double* line = depth_.data() + std::size_t(row) * width_;
+      std::fill(line + dirty.left, line + dirty.right, nothing);
+    }
+  }
+  dirty_ = {};
+}
+
+ViewingDirection::ViewingDirection(const View3D& view)
+    : x(StoreDouble(Extended(view.Pyu) * view.Pzv - Extended(view.Pzu) * view.Pyv)),
+      y(StoreDouble(Extended(view.Pzu) * view.Pxv - Extended(view.Pxu) * view.Pzv)),
+      z(StoreDouble(Extended(view.Pxu) * view.Pyv - Extended(view.Pyu) * view.Pxv)) {}
+
+namespace {
+
+// Where the edge from p to q crosses a row, in columns per row from p; a
+// level edge crosses every row at p.
+double ColumnsPerRow(const DepthCorner& p, const DepthCorner& q) {
+  return q.y != p.y ? (q.x - p.x) / (q.y - p.y) : 0;
+}
+
+}  // namespace
+
+// Scanlines: with the corners sorted top to bottom, each row's span runs
+// between the long edge (top to bottom corner) and one of the two short
+// ones, the upper one above the middle corner and the lower one from it on.
+void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
+  // A sum of values is finite only when each of them is (or, beyond the
+  // double range, not: such a triangle lies far off the raster anyway).
+  if (!std::isfinite(a.x + a.y + a.depth + b.x + b.y + b.depth + c.x + c.y + c.depth)) return;
+  const DepthCorner *top = &a, *middle = &b, *bottom = &c;
+  if (middle->y < top->y) std::swap(top, middle);
+  if (bottom->y < middle->y) std::swap(middle, bottom);
+  if (middle->y < top->y) std::swap(top, middle);
+  const double firstRow = std::max(std::ceil(top->y), 0.0);
+  const double lastRow = std::min(std::floor(bottom->y), height_ - 1.0);
+  if (firstRow > lastRow) return;
+  const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (area == 0 || !std::isfinite(area)) return;
+  // The plane through the corners: depth = a.depth + perColumn (x - a.x) + perRow (y - a.y).
+  const double perArea = 1 / area;
+  const double perColumn =
+      ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) * perArea;
+  const double perRow =
+      ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) * perArea;
+  const double longEdge = ColumnsPerRow(*top, *bottom);
+  const double upperEdge = ColumnsPerRow(*top, *middle);
+  const double lowerEdge = ColumnsPerRow(*middle, *bottom);
+  std::int32_t left = width_, right = -1;
+  for (double row = firstRow; row <= lastRow; ++row) {
+    const double onLong = top->x + (row - top->y) * longEdge;
+    const double onShort = row < middle->y ? top->x + (row - top->y) * upperEdge
+                                           : middle->x + (row - middle->y) * lowerEdge;
+    // Clamped to the raster first, so that truncation rounds: the columns
+    // from the first centre at or right of the span's left end to the last
+    // at or left of its right end. A span off the raster has none.
+    const double spanLeft = std::max(std::min(onLong, onShort), 0.0);
+    const double spanRight = std::min(std::max(onLong, onShort), width_ - 1.0);
+    if (!(spanLeft <= spanRight)) continue;
+    const auto from = std::int32_t(spanLeft) + (std::int32_t(spanLeft) < spanLeft);
+    const auto to = std::int32_t(spanRight);
+    double* pixel = depth_.data() + std::size_t(row) * width_;
+    // Each pixel's depth from the span's first, so that no rounding builds up.
+    const double rowDepth = a.depth + perRow * (row - a.y) + perColumn * (from - a.x);
+    for (std::int32_t column = from; column <= to; ++column) {
+      pixel[column] = std::max(pixel[column], rowDepth + perColumn * (column - from));
+    }
+    left = std::min(left, from);
+    right = std::max(right, to);
+  }
+  dirty_.Add({left, std::int32_t(firstRow), right + 1, std::int32_t(lastRow) + 1});
+}
+
+}  // namespace zsurf

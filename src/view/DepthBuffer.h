@@ -1,0 +1,68 @@
+#pragma once
+// What hides a line: the depth, towards the viewer, of the nearest of a set
+// of triangles at the centre of every pixel of the raster.
+//
+// Depth runs along the third axis of the projection, the cross product of
+// its two rows (Pxu, Pyu, Pzu) x (Pxv, Pyv, Pzv): the direction from the
+// picture towards the viewer, so a larger depth is nearer.
+
+#include <cstdint>
+#include <vector>
+
+#include "view/View3D.h"
+
+namespace zsurf {
+
+// The unit vector towards the viewer, and the depth of a point: its
+// coordinate along that vector, in the units of x, y and z (in doubles: it
+// only ever decides what hides what, within a tolerance).
+struct ViewingDirection {
+  explicit ViewingDirection(const View3D& view);
+  ViewingDirection(double x, double y, double z) : x(x), y(y), z(z) {}
+  double DepthOf(const SpacePoint& point) const { return x * point.x + y * point.y + z * point.z; }
+  double x, y, z;
+};
+double ViewingDepth(const View3D& view, const SpacePoint& point);
+
+// How far a line may lie behind the surface at a pixel and still show:
+// LineDepthTolerancePixels pixels' worth of depth, the larger of a pixel's
+// width and height in the units of the viewing plane. It keeps the lines of
+// the surface itself from flickering: the line rasteriser puts a pixel up to
+// half a pixel (plus the rounding of its ends) beside the line, where the
+// surface's own cells lie nearer or farther by their slope. Three pixels
+// cover a cell whose depth changes by up to about four pixels per pixel (a
+// surface seen 15 degrees or more from edge-on); at 1 pixel about 10 % of
+// the visible pixels of the usual views went missing, at 3 about 1 %.
+inline constexpr double LineDepthTolerancePixels = 3;
+double LineDepthTolerance(const View3D& view);
+
+// A corner of a triangle: its unrounded picture point and its depth.
+struct DepthCorner {
+  double x = 0, y = 0, depth = 0;
+};
+
+class DepthBuffer {
+ public:
+  // Every pixel of a raster of this size holds nothing (the far end), for
+  // depths along this direction. The memory is kept between uses.
+  void Reset(std::int32_t width, std::int32_t height, const ViewingDirection& direction);
+  const ViewingDirection& Direction() const { return direction_; }
+  // Every pixel whose centre lies in the triangle (its edges included) keeps
+  // the nearer of its depth and the triangle's there. A triangle with a
+  // corner that is not finite, or with no area in the picture, adds nothing.
+  void AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c);
+  // The nearest depth at the pixel; minus infinity where nothing lies.
+  double Nearest(std::int32_t column, std::int32_t row) const {
+    return depth_[std::size_t(row) * width_ + column];
+  }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+
+ private:
+  std::int32_t width_ = 0, height_ = 0;
+  std::vector<double> depth_;
+  ViewingDirection direction_{0, 0, 1};
+  RasterChanges dirty_;  // the bounds of the triangles added since the reset
+};
+
+}  // namespace zsurf

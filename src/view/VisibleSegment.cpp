@@ -1,0 +1,78 @@
+// Segments drawn in part, where nothing hides them, and lines given in
+// picture coordinates.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric/Numeric.h"
+#include "view/DepthBuffer.h"
+#include "view/LineWalk.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+
+void View3D::DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, PixelColour colour,
+                                const DepthBuffer& depth, double tolerance) {
+  const PlanePoint a = ProjectPoint(from);
+  const PlanePoint b = ProjectPoint(to);
+  const PixelPoint first{MapToColumn(a.u), MapToRow(a.v)};
+  const PixelPoint second{MapToColumn(b.u), MapToRow(b.v)};
+  if (!OnImage(first) || !OnImage(second)) return;
+  const double x1 = MapToX(a.u), y1 = MapToY(a.v);
+  const double dx = MapToX(b.u) - x1, dy = MapToY(b.v) - y1;
+  const double depth1 = depth.Direction().DepthOf(from);
+  const double depthChange = depth.Direction().DepthOf(to) - depth1;
+  const double length2 = dx * dx + dy * dy;
+  const double perLength2 = length2 > 0 ? 1 / length2 : 0;
+
+  // A run of visible pixels, from the segment's parameter at its first pixel
+  // to the one at its last.
+  bool inRun = false, anyVisible = false;
+  double runStart = 0, runEnd = 0;
+  const auto endRun = [&] {
+    if (inRun && recorder_) {
+      recorder_->Line(
+          {x1 + runStart * dx, y1 + runStart * dy, x1 + runEnd * dx, y1 + runEnd * dy, colour});
+    }
+    inRun = false;
+  };
+  // The end pixels stand for the segment's ends, so that a segment seen
+  // whole is recorded whole.
+  const bool fromFirst = !(second.column < first.column);
+  const int lastPixel =
+      std::max(std::abs(second.column - first.column), std::abs(second.row - first.row));
+  int pixel = 0;
+  image_.Materialise();
+  line_walk::WalkLine(first, second, [&](int column, int row) {
+    const double t =
+        pixel == 0 ? (fromFirst ? 0.0 : 1.0)
+        : pixel == lastPixel
+            ? (fromFirst ? 1.0 : 0.0)
+            : std::clamp(((column - x1) * dx + (row - y1) * dy) * perLength2, 0.0, 1.0);
+    ++pixel;
+    if (depth1 + t * depthChange + tolerance >= depth.Nearest(column, row)) {
+      image_.SetPixel(column, row, colour);
+      if (!inRun) runStart = t;
+      runEnd = t;
+      inRun = anyVisible = true;
+    } else {
+      endRun();
+    }
+  });
+  endRun();
+  if (anyVisible) MarkChanged(first, second);
+}
+
+void View3D::DrawPictureLine(const PictureLine& line) {
+  const auto onRaster = [](double coordinate) {
+    return TryRoundToInteger(coordinate).value_or(OffRaster);
+  };
+  const PixelPoint first{onRaster(line.x1), onRaster(line.y1)};
+  const PixelPoint second{onRaster(line.x2), onRaster(line.y2)};
+  if (!OnImage(first) || !OnImage(second)) return;
+  DrawLine(first, second, line.colour.red, line.colour.green, line.colour.blue);
+  if (recorder_) recorder_->Line(line);
+}
+
+}  // namespace zsurf

@@ -1,0 +1,368 @@
+// The readable drawing as a whole: what reaches the vector writers, the
+// colours, the box's labels, the grids, the gaps, and how a run ends.
+
+#include "panel/ReadableSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Drawings.h"
+#include "formula/Messages.h"
+#include "numeric/FloatingPointFault.h"
+#include "view/AxisTicks.h"
+#include "view/Viridis.h"
+
+namespace zsurf {
+namespace {
+
+// Every element, and the order they were drawn in.
+class Recording : public PictureRecorder {
+ public:
+  enum class Kind { Line, Label, Fill };
+  void Line(const PictureLine& line) override { Add(lines, line, Kind::Line); }
+  void Label(const PictureLabel& label) override { Add(labels, label, Kind::Label); }
+  void Fill(const PictureFill& fill) override { Add(fills, fill, Kind::Fill); }
+  std::vector<PictureLine> lines;
+  std::vector<PictureLabel> labels;
+  std::vector<PictureFill> fills;
+  std::vector<std::pair<Kind, std::size_t>> order;
+
+ private:
+  template <typename Element>
+  void Add(std::vector<Element>& all, const Element& element, Kind kind) {
+    order.push_back({kind, all.size()});
+    all.push_back(element);
+  }
+};
+
+PictureOptions Options(bool hidden, bool colour, bool box, bool gaps = false,
+                       int lines = GridIntervals + 1) {
+  PictureOptions options;
+  options.HiddenLines = hidden;
+  options.Colour = colour;
+  options.Box = box;
+  options.Gaps = gaps;
+  options.GridLines = lines;
+  return options;
+}
+
+std::string NameOf(const PictureOptions& o) {
+  return std::string(o.HiddenLines ? "H" : "") + (o.Colour ? "C" : "") + (o.Box ? "B" : "") +
+         (o.Gaps ? "G" : "") + std::to_string(o.GridLines);
+}
+
+// A run by the plot driver alone into a raster of the program's size.
+struct Drawn {
+  explicit Drawn(const PlotFields& fields, const PictureOptions& options, bool withHook = true) {
+    view.SetImageSize(750, 500);
+    view.SetRecorder(&recording);
+    PolylineHook hook;
+    if (withHook) {
+      hook = [this] {
+        ++polylines;
+        lines.push_back({view.Points.begin(), view.Points.end()});
+        return HookAnswer::Continue;
+      };
+    }
+    outcome = DrawSurface(view, fields, options, heights, hook);
+  }
+  View3D view;
+  Recording recording;
+  SurfaceHeights heights;
+  RunOutcome outcome;
+  int polylines = 0;
+  std::vector<std::vector<SpacePoint>> lines;  // the view's buffer after each polyline
+};
+
+PlotFields WithFormula(const char* formula) {
+  PlotFields fields = DefaultFields();
+  fields.Formula = formula;
+  return fields;
+}
+
+// The segments a picture holds, in the drawing's order: the lines of
+// constant x, then those of constant y, each pair of neighbours defined.
+struct Segment {
+  SpacePoint from, to;
+};
+std::vector<Segment> SegmentsOf(const SurfaceHeights& heights) {
+  std::vector<Segment> segments;
+  const int n = heights.Lines();
+  const auto point = [&](int i, int k) {
+    return SpacePoint{heights.X(i), heights.Y(k), heights.Z(i, k)};
+  };
+  for (int family = 0; family < 2; ++family) {
+    for (int line = 0; line < n; ++line) {
+      for (int k = 0; k + 1 < n; ++k) {
+        const int i1 = family == 0 ? line : k, k1 = family == 0 ? k : line;
+        const int i2 = family == 0 ? line : k + 1, k2 = family == 0 ? k + 1 : line;
+        if (heights.Defined(i1, k1) && heights.Defined(i2, k2))
+          segments.push_back({point(i1, k1), point(i2, k2)});
+      }
+    }
+  }
+  return segments;
+}
+
+// The segments whose ends both land on the raster: those a picture draws.
+std::vector<Segment> OnRaster(const View3D& view, const std::vector<Segment>& segments) {
+  std::vector<Segment> on;
+  for (const Segment& s : segments) {
+    const PlanePoint a = view.ProjectPoint(s.from), b = view.ProjectPoint(s.to);
+    if (view.OnImage({view.MapToColumn(a.u), view.MapToRow(a.v)}) &&
+        view.OnImage({view.MapToColumn(b.u), view.MapToRow(b.v)}))
+      on.push_back(s);
+  }
+  return on;
+}
+
+// The recorded lines and fills, drawn again on a white raster, give the
+// picture pixel for pixel; without hidden lines, there is a line for each
+// segment.
+TEST(ReadableSurface, TheRecorderReceivesWhatIsDrawn) {
+  const struct {
+    const char* formula;
+    PictureOptions options;
+  } cases[] = {
+      {"exp(-x^2-y^2)", Options(false, false, false)},
+      {"exp(-x^2-y^2)", Options(false, true, false)},
+      {"exp(-x^2-y^2)", Options(false, false, true)},
+      {"sin(x)*y", Options(false, true, true, false, 81)},
+      {"sqrt(x*y)", Options(false, true, true, true)},
+      {"sqrt(x*y)", Options(false, false, false, true)},
+  };
+  for (const auto& c : cases) {
+    const Drawn run(WithFormula(c.formula), c.options);
+    View3D again;
+    again.SetImageSize(750, 500);
+    again.ClearImage(255, 255, 255);
+    for (const auto& [kind, index] : run.recording.order) {
+      if (kind == Recording::Kind::Line) again.DrawPictureLine(run.recording.lines[index]);
+      if (kind == Recording::Kind::Fill) {
+        again.FillRect(run.recording.fills[index].rect, run.recording.fills[index].colour);
+      }
+    }
+    EXPECT_TRUE(Pixels(again.Image()) == Pixels(run.view.Image()))
+        << c.formula << " " << NameOf(c.options);
+    if (!c.options.Box && !c.options.Colour) {
+      EXPECT_EQ(run.recording.lines.size(), OnRaster(run.view, SegmentsOf(run.heights)).size())
+          << c.formula;
+    }
+  }
+}
+
+// With hidden lines, each recorded piece starts and ends on a drawn pixel or
+// beside one (a piece's end is the segment's point nearest the centre of its
+// end pixel).
+TEST(ReadableSurface, HiddenLinesRecordTheirVisiblePieces) {
+  const Drawn run(DefaultFields(), Options(true, false, false));
+  const std::vector<PictureLine> pieces = run.recording.lines;
+  EXPECT_GT(pieces.size(), SegmentsOf(run.heights).size() / 2);
+  const auto drawnNear = [&](double x, double y) {
+    for (int row = int(std::floor(y)); row <= int(std::ceil(y)); ++row) {
+      for (int column = int(std::floor(x)); column <= int(std::ceil(x)); ++column) {
+        if (run.view.Image().Pixel(column, row) != PixelColour{255, 255, 255}) return true;
+      }
+    }
+    return false;
+  };
+  for (const PictureLine& piece : pieces) {
+    EXPECT_TRUE(drawnNear(piece.x1, piece.y1)) << piece.x1 << "," << piece.y1;
+    EXPECT_TRUE(drawnNear(piece.x2, piece.y2)) << piece.x2 << "," << piece.y2;
+  }
+}
+
+// Each segment takes the colour of its mean height: the lowest the map's
+// first entry, the highest its last, and the colours follow the means.
+TEST(ReadableSurface, ColourRunsFromTheLowestSegmentToTheHighest) {
+  for (const char* formula : {"exp(-x^2-y^2)", "x+y", "-3*sin(x*y)", "ln(x)"}) {
+    PictureOptions options = Options(false, true, false, std::string(formula) == "ln(x)");
+    const Drawn run(WithFormula(formula), options);
+    const std::vector<Segment> segments = OnRaster(run.view, SegmentsOf(run.heights));
+    std::vector<PictureLine> lines = run.recording.lines;
+    // The colour bar's tick marks come first.
+    lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(segments.size()));
+    ASSERT_EQ(lines.size(), segments.size()) << formula;
+    const auto indexOf = [](PixelColour colour) {
+      for (int i = 0; i < ViridisEntries; ++i) {
+        if (ViridisEntry(i) == colour) return i;
+      }
+      return -1;
+    };
+    std::vector<std::pair<double, int>> byMean;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      byMean.push_back({(segments[s].from.z + segments[s].to.z) / 2, indexOf(lines[s].colour)});
+    }
+    std::sort(byMean.begin(), byMean.end());
+    EXPECT_EQ(byMean.front().second, 0) << formula;
+    EXPECT_EQ(byMean.back().second, ViridisEntries - 1) << formula;
+    for (std::size_t s = 1; s < byMean.size(); ++s) {
+      EXPECT_GE(byMean[s].second, byMean[s - 1].second) << formula << " " << byMean[s].first;
+    }
+  }
+}
+
+// The bar at the right edge shows the whole map, lowest at the bottom.
+TEST(ReadableSurface, TheColourBarShowsTheMapWithItsScale) {
+  const Drawn run(DefaultFields(), Options(false, true, false));
+  const std::vector<PictureFill> fills = run.recording.fills;
+  ASSERT_FALSE(fills.empty());
+  EXPECT_EQ(fills.front().colour, ViridisEntry(ViridisEntries - 1));
+  EXPECT_EQ(fills.back().colour, ViridisEntry(0));
+  EXPECT_GT(fills.front().rect.left, 700);
+  EXPECT_FALSE(run.recording.labels.empty());
+}
+
+// The box's labels, the axes' names among them, lie in the picture and keep
+// apart, for usual and awkward ranges and views.
+TEST(ReadableSurface, TheBoxLabelsItsAxesWithoutCrowding) {
+  const struct {
+    const char* formula;
+    double alfa, beta;
+    FunctionLimits limits;
+  } cases[] = {
+      {"exp(-x^2-y^2)", 30, 20, {-2, 2, -2, 2}},
+      {"exp(-x^2-y^2)", 30, -20, {-2, 2, -2, 2}},  // from below
+      {"x/1000000000", 120, 40, {-2, 2, -2, 2}},   // a tiny height range
+      {"x*10^200", 200, 10, {-2, 2, -2, 2}},       // a huge one, off the picture
+      {"0.5-x", 300, 60, {1, 1, -1e-7, 1e-7}},     // no width in x, a tiny one in y
+      {"0", 30, 20, {-2, 2, -2, 2}},               // no height
+  };
+  for (const auto& c : cases) {
+    PlotFields fields = WithFormula(c.formula);
+    fields.Alfa = c.alfa;
+    fields.Beta = c.beta;
+    fields.Limits = c.limits;
+    const Drawn run(fields, Options(false, true, true));
+    const std::vector<PictureLabel> labels = run.recording.labels;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const LabelBox box = EstimatedBox(labels[i]);
+      EXPECT_TRUE(box.left >= 0 && box.right <= 750 && box.top >= 0 && box.bottom <= 500)
+          << c.formula << " " << labels[i].text;
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(box.Crowds(EstimatedBox(labels[j])))
+            << c.formula << ": " << labels[i].text << " and " << labels[j].text;
+      }
+      if (labels[i].text.size() == 1 && std::isalpha(labels[i].text[0]))
+        names.push_back(labels[i].text);
+    }
+    if (std::string(c.formula) != "x*10^200") {
+      EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "z"})) << c.formula;
+    }
+  }
+}
+
+// The finest grid: 801 lines of 801 points, from the lower limits to the
+// upper ones, in the plain drawing and the readable one.
+TEST(ReadableSurface, TheFinestGridReachesBothLimits) {
+  PlotFields fields = DefaultFields();
+  fields.Limits = {-1.7, 2.3, -3.1, 0.9};
+  for (const PictureOptions& options :
+       {Options(false, false, false, false, 801), Options(true, true, true, false, 801)}) {
+    const Drawn run(fields, options);
+    ASSERT_EQ(run.polylines, 2 * 801) << NameOf(options);
+    const auto& first = run.lines.front();
+    const auto& last = run.lines[800];
+    EXPECT_EQ(first[0].x, -1.7);
+    EXPECT_EQ(first[0].y, -3.1);
+    EXPECT_EQ(first[800].y, 0.9);
+    EXPECT_EQ(last[0].x, 2.3);
+    EXPECT_EQ(run.lines[801][800].x, 2.3);
+    EXPECT_EQ(run.lines[2 * 801 - 1][0].y, 0.9);
+    EXPECT_EQ(run.heights.X(800), 2.3);
+    EXPECT_EQ(run.heights.Y(800), 0.9);
+  }
+}
+
+// With gaps, every segment whose two ends are defined is drawn, and the
+// points left out are counted, whatever the options.
+TEST(ReadableSurface, GapsDrawEverythingDefinedAndCountWhatIsLeftOut) {
+  const struct {
+    const char* formula;
+    int undefined;
+    std::string first;
+  } cases[] = {
+      {"1/x", 41, std::string(MessageText(Message::DivisionByZero))},
+      {"ln(x)", 21 * 41, std::string(MessageText(Message::BadLogarithmArgument))},
+      {"sqrt(x*y)", 2 * 20 * 20, std::string(MessageText(Message::NegativeRootArgument))},
+      {"exp(800*x)", 12 * 41, "Floating point overflow"},
+  };
+  for (const auto& c : cases) {
+    for (const PictureOptions& options :
+         {Options(false, false, false, true), Options(false, true, false, true),
+          Options(true, true, true, true), Options(false, false, false, true, 161)}) {
+      const Drawn run(WithFormula(c.formula), options);
+      const int scale = options.GridLines == 161 ? 1 : 0;
+      EXPECT_EQ(run.outcome.End, RunEnd::Done) << c.formula << " " << NameOf(options);
+      if (scale == 0) {
+        EXPECT_EQ(run.outcome.UndefinedPoints, c.undefined) << c.formula;
+      }
+      EXPECT_EQ(run.outcome.FirstUndefined, c.first) << c.formula;
+      EXPECT_EQ(run.polylines, 2 * options.GridLines) << c.formula;
+      if (options.HiddenLines || options.Colour) continue;
+      // Each defined segment on the raster is drawn and recorded.
+      const std::size_t onRaster = OnRaster(run.view, SegmentsOf(run.heights)).size();
+      EXPECT_GT(onRaster, 0u) << c.formula;
+      EXPECT_EQ(run.recording.lines.size(), onRaster) << c.formula;
+    }
+  }
+}
+
+// A formula message ends the run after the lines of constant x before the
+// failing line, with the options as without; a fault propagates.
+TEST(ReadableSurface, AFailedLineEndsTheRunAsThePlainDrawingDoes) {
+  const struct {
+    const char* formula;
+    int linesDrawn;
+    Message message;
+  } cases[] = {
+      {"1/x", 20, Message::DivisionByZero},
+      {"sqrt(-x)", 21, Message::NegativeRootArgument},
+      {"(", 0, Message::BadExpression},
+  };
+  for (const auto& c : cases) {
+    for (const PictureOptions& options :
+         {Options(true, false, false), Options(false, true, false), Options(true, true, true)}) {
+      const Drawn run(WithFormula(c.formula), options);
+      EXPECT_EQ(run.outcome.End, RunEnd::FormulaError) << c.formula << " " << NameOf(options);
+      EXPECT_EQ(run.outcome.Error, MessageText(c.message)) << c.formula;
+      EXPECT_EQ(run.polylines, c.linesDrawn) << c.formula << " " << NameOf(options);
+    }
+  }
+  for (const char* formula : {"exp(800)", "exp(800*x)"}) {
+    EXPECT_THROW(Drawn(WithFormula(formula), Options(true, true, true)).polylines,
+                 FloatingPointFault)
+        << formula;
+  }
+}
+
+// A frame (no hook) is the picture Start draws; the hook's Stop ends the run
+// after the polyline just drawn.
+TEST(ReadableSurface, AFrameIsStartsPictureAndTheHookStopsTheRun) {
+  for (const PictureOptions& options : {Options(true, false, false), Options(false, true, true),
+                                        Options(true, true, true, true, 81)}) {
+    const Drawn start(WithFormula("sin(x)*cos(y)"), options);
+    const Drawn frame(WithFormula("sin(x)*cos(y)"), options, false);
+    EXPECT_TRUE(Pixels(start.view.Image()) == Pixels(frame.view.Image())) << NameOf(options);
+
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    int polylines = 0;
+    const RunOutcome stopped =
+        DrawSurface(view, WithFormula("sin(x)*cos(y)"), options, heights,
+                    [&] { return ++polylines == 3 ? HookAnswer::Stop : HookAnswer::Continue; });
+    EXPECT_EQ(stopped.End, RunEnd::Stopped);
+    EXPECT_EQ(polylines, 3);
+  }
+}
+
+}  // namespace
+}  // namespace zsurf

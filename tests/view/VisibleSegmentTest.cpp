@@ -1,0 +1,143 @@
+// The depth buffer and the segments drawn where it does not hide them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ViewTestSupport.h"
+#include "view/DepthBuffer.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+namespace {
+
+constexpr double Nothing = -std::numeric_limits<double>::infinity();
+
+TEST(DepthBuffer, KeepsTheNearestTriangleAtThePixelCentresItCovers) {
+  DepthBuffer depth;
+  depth.Reset(20, 10, {0, 0, 1});
+  // Covers the centres with column + row <= 10 (its edges included).
+  depth.AddTriangle({0, 0, 1}, {10, 0, 1}, {0, 10, 1});
+  depth.AddTriangle({0, 0, 5}, {4, 0, 5}, {0, 4, 5});      // nearer, smaller
+  depth.AddTriangle({0, 0, -5}, {19, 0, -5}, {0, 9, -5});  // farther, larger
+  EXPECT_EQ(depth.Nearest(0, 0), 5);
+  EXPECT_EQ(depth.Nearest(2, 2), 5);
+  EXPECT_EQ(depth.Nearest(3, 2), 1);
+  EXPECT_EQ(depth.Nearest(10, 0), 1);
+  EXPECT_EQ(depth.Nearest(11, 0), -5);
+  EXPECT_EQ(depth.Nearest(19, 9), Nothing);
+  depth.Reset(20, 10, {0, 0, 1});
+  EXPECT_EQ(depth.Nearest(0, 0), Nothing);
+}
+
+TEST(DepthBuffer, FollowsTheTrianglesPlaneAndIgnoresWhatItCannotPlace) {
+  DepthBuffer depth;
+  depth.Reset(10, 10, {0, 0, 1});
+  depth.AddTriangle({-0.5, -0.5, 0}, {20, -0.5, 20.5}, {-0.5, 20, 0});  // depth = x + 0.5
+  for (int column = 0; column < 9; ++column)
+    EXPECT_DOUBLE_EQ(depth.Nearest(column, 1), column + 0.5);
+  const double inf = std::numeric_limits<double>::infinity();
+  DepthBuffer other;
+  other.Reset(10, 10, {0, 0, 1});
+  other.AddTriangle({0, 0, 1}, {inf, 0, 1}, {0, 9, 1});
+  other.AddTriangle({0, 0, 1}, {9, 9, 1}, {4.5, 4.5, 1});  // no area
+  other.AddTriangle({0, 0, std::nan("")}, {9, 0, 1}, {0, 9, 1});
+  for (int row = 0; row < 10; ++row)
+    for (int column = 0; column < 10; ++column) EXPECT_EQ(other.Nearest(column, row), Nothing);
+}
+
+// The default raster and scale window, with world x, y on the picture's
+// axes and z towards the viewer: (c - 375, 250 - r) / 125 lands on (c, r).
+class VisibleSegment : public ::testing::Test, public PictureRecorder {
+ protected:
+  void SetUp() override {
+    MakeWhite(view, 750, 500);
+    view.SetViewport(-3, 3, -2, 2);
+    view.Pxu = 1;
+    view.Pyv = 1;
+    view.SetRecorder(this);
+    depth.Reset(750, 500, ViewingDirection(view));
+  }
+  void Line(const PictureLine& line) override { lines.push_back(line); }
+  void Label(const PictureLabel&) override {}
+  void Fill(const PictureFill&) override {}
+  static SpacePoint At(double column, double row, double z) {
+    return {(column - 375) / 125, (250 - row) / 125, z};
+  }
+  View3D view;
+  DepthBuffer depth;
+  std::vector<PictureLine> lines;
+};
+
+TEST_F(VisibleSegment, DepthRunsTowardsTheViewer) {
+  EXPECT_EQ(ViewingDepth(view, {0, 0, 2}), 2);
+  view.SetProjection(30, 20);
+  const double a = std::acos(-1.0) / 6, b = std::acos(-1.0) / 9;
+  const SpacePoint viewer{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
+  EXPECT_NEAR(ViewingDepth(view, viewer), 1, 1e-15);
+  view.SetProjection(30, -20);
+  EXPECT_NEAR(ViewingDepth(view, {viewer.x, viewer.y, -viewer.z}), 1, 1e-15);
+}
+
+TEST_F(VisibleSegment, UnhiddenItIsTheSegmentAsDrawSegmentDrawsAndRecordsIt) {
+  View3D plain = view;
+  std::vector<PictureLine> whole;
+  plain.SetRecorder(nullptr);
+  plain.DrawSegment(At(10.3, 20.8, 0), At(300.6, 123.1, 0), 1, 2, 3);
+  view.DrawVisibleSegment(At(10.3, 20.8, 0), At(300.6, 123.1, 0), {1, 2, 3}, depth, 0);
+  EXPECT_EQ(DrawnPixels(view.Image()), DrawnPixels(plain.Image()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].x1, 10.3, 1e-9);
+  EXPECT_NEAR(lines[0].y2, 123.1, 1e-9);
+  EXPECT_EQ(lines[0].colour, (PixelColour{1, 2, 3}));
+}
+
+// A square in front of the middle of a horizontal line, at depth 1: the line
+// at depth 0 shows on either side of it, in two pieces; the tolerance
+// decides about a line at depth 0.5.
+TEST_F(VisibleSegment, ShowsThePiecesNothingHidesAndRecordsEachOne) {
+  depth.AddTriangle({100, 50, 1}, {200, 50, 1}, {200, 150, 1});
+  depth.AddTriangle({100, 50, 1}, {200, 150, 1}, {100, 150, 1});
+  view.DrawVisibleSegment(At(50, 100, 0), At(250, 100, 0), {255, 0, 0}, depth, 0.1);
+  PixelSet expected;
+  for (int column = 50; column <= 250; ++column) {
+    if (column < 100 || column > 200) expected.insert({column, 100});
+  }
+  EXPECT_EQ(DrawnPixels(view.Image()), expected);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[0].x1, 50);
+  EXPECT_DOUBLE_EQ(lines[0].x2, 99);
+  EXPECT_DOUBLE_EQ(lines[1].x1, 201);
+  EXPECT_DOUBLE_EQ(lines[1].x2, 250);
+
+  MakeWhite(view, 750, 500);
+  lines.clear();
+  view.DrawVisibleSegment(At(50, 100, 0.5), At(250, 100, 0.5), {255, 0, 0}, depth, 0.6);
+  EXPECT_EQ(DrawnPixels(view.Image()).size(), 201u);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(VisibleSegment, WhollyHiddenOrWithAnEndOffTheRasterItDrawsAndRecordsNothing) {
+  depth.AddTriangle({-10, -10, 1}, {800, -10, 1}, {-10, 600, 1});
+  depth.AddTriangle({800, -10, 1}, {800, 600, 1}, {-10, 600, 1});
+  view.DrawVisibleSegment(At(50, 100, 0), At(250, 300, 0), {255, 0, 0}, depth, 0.1);
+  view.DrawVisibleSegment(At(50, 100, 2), At(900, 300, 2), {255, 0, 0}, depth, 0.1);
+  EXPECT_EQ(DrawnPixels(view.Image()), PixelSet{});
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(view.TakeChanges().Empty());
+}
+
+TEST_F(VisibleSegment, APictureLineIsRasterisedBetweenItsRoundedEndsAndRecordedUnrounded) {
+  View3D plain = view;
+  plain.DrawLine({10, 21}, {300, 123}, 9, 9, 9);
+  view.DrawPictureLine({10.4, 20.6, 299.7, 123.2, {9, 9, 9}});
+  view.DrawPictureLine({10.4, 20.6, 750, 123.2, {9, 9, 9}});  // an end off the raster
+  EXPECT_EQ(DrawnPixels(view.Image()), DrawnPixels(plain.Image()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].x1, 10.4);
+}
+
+}  // namespace
+}  // namespace zsurf
