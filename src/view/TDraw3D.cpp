@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "ui_TDraw3D.h"
+#include "view/LabelPainter.h"
 
 namespace zsurf {
 
@@ -58,6 +59,8 @@ void RasterImage::paintEvent(QPaintEvent* event) {
 
 TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TDraw3D>()) {
   ui_->setupUi(this);
+  textPainter_ = std::make_unique<QtLabelPainter>();
+  SetLabelPainter(textPainter_.get());
   ui_->Image->SetRaster(&Image(), &PendingChanges());
   ui_->Image->installEventFilter(this);
   // The keys act while the view window is active, whichever child has the focus.
