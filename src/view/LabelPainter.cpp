@@ -13,6 +13,8 @@ QFont LabelFont() {
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(LabelPixelSize);
   font.setKerning(false);
+  // Grey antialiasing only: the picture does not depend on the screen.
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
   return font;
 }
 

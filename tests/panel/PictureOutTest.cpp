@@ -18,49 +18,11 @@
 #include <vector>
 
 #include "PanelWindow.h"
+#include "PictureProbes.h"
 #include "panel/PictureFiles.h"
 
 namespace zsurf {
 namespace {
-
-// The segments of an SVG written by zsurf: each is a polyline of two points.
-std::vector<PictureLine> SvgSegments(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  QXmlStreamReader xml(&file);
-  std::vector<PictureLine> segments;
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == u"line") ADD_FAILURE() << "a line element";
-    if (xml.name() != u"polyline") continue;
-    const QStringList points =
-        xml.attributes().value("points").toString().simplified().split(' ', Qt::SkipEmptyParts);
-    EXPECT_EQ(points.size(), 2);
-    if (points.size() != 2) continue;
-    const QStringList a = points[0].split(','), b = points[1].split(',');
-    segments.push_back({a[0].toDouble(), a[1].toDouble(), b[0].toDouble(), b[1].toDouble(), {}});
-  }
-  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-  return segments;
-}
-
-// What the core alone records for these fields: every segment, in order.
-std::vector<PictureLine> CoreSegments(const PlotFields& fields, std::optional<int> polylines) {
-  View3D view;
-  view.SetImageSize(750, 500);
-  PictureRecording recording;
-  DrawPicture(view, fields, PictureOptions{}, polylines, &recording);
-  std::vector<PictureLine> lines;
-  for (const auto& element : recording.Elements()) {
-    if (const auto* line = std::get_if<PictureLine>(&element)) lines.push_back(*line);
-  }
-  return lines;
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class PictureOut : public ControlPanel {
  protected:
@@ -144,9 +106,7 @@ TEST_F(PictureOut, SavedPicturesHoldWhatTheScreenShows) {
     }
     const QByteArray pdf = FileBytes(Path("p.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
-                  pdf.count("/Type /Page "),
-              1);
+    EXPECT_EQ(PdfPages(pdf), 1);
   }
 }
 
