@@ -38,6 +38,9 @@ void RasterImage::RepaintChanges(const RasterChanges& changes) {
 // not yet shown, a fill and the copy of what was drawn since.
 void RasterImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // On a scaled screen each picture pixel becomes whole device pixels of its
+  // own colour, never a blend of its neighbours.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const QRect dirty = event->rect();
   const QRect bounds = raster_ ? QRect(0, 0, raster_->Width(), raster_->Height()) : QRect();
   // Only before the raster is sized is there any part of the widget it does not cover.
