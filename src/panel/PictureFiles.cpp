@@ -91,9 +91,14 @@ void PaintRecording(QPainter& painter, const PictureRecording& recording, QSize 
 }
 
 QImage RasterImageCopy(const Raster& raster) {
-  return QImage(raster.Bits(), raster.Width(), raster.Height(), raster.BytesPerLine(),
-                QImage::Format_BGR888)
-      .convertToFormat(QImage::Format_RGB888);
+  QImage image = QImage(raster.Bits(), raster.Width(), raster.Height(), raster.BytesPerLine(),
+                        QImage::Format_BGR888)
+                     .convertToFormat(QImage::Format_RGB888);
+  // 96 dots per inch, with or without a screen: the same file every time.
+  constexpr int DotsPerMetre = 3780;
+  image.setDotsPerMeterX(DotsPerMetre);
+  image.setDotsPerMeterY(DotsPerMetre);
+  return image;
 }
 
 namespace {
@@ -113,6 +118,7 @@ bool WriteInto(QFileDevice& file, PictureFormat format, const Raster& raster,
       QSvgGenerator generator;
       generator.setOutputDevice(&file);
       generator.setSize(size);
+      generator.setResolution(96);  // a picture pixel is a CSS pixel
       generator.setViewBox(QRectF(-0.5, -0.5, size.width(), size.height()));
       generator.setTitle("zsurf");
       QPainter painter(&generator);
