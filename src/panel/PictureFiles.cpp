@@ -1,5 +1,6 @@
 #include "panel/PictureFiles.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -109,10 +110,17 @@ bool WriteInto(QFileDevice& file, PictureFormat format, const Raster& raster,
   const QSize size(raster.Width(), raster.Height());
   switch (format) {
     case PictureFormat::Png: {
-      QImageWriter writer(&file, "png");
-      if (writer.write(RasterImageCopy(raster))) return true;
-      error = writer.errorString();
-      return false;
+      // Encoded in memory, then written: a failing file never reaches the
+      // encoder, whose own error path loses memory.
+      QByteArray encoded;
+      QBuffer buffer(&encoded);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, "png");
+      if (!writer.write(RasterImageCopy(raster))) {
+        error = writer.errorString();
+        return false;
+      }
+      return file.write(encoded) == encoded.size();
     }
     case PictureFormat::Svg: {
       QSvgGenerator generator;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "PanelWindow.h"
 #include "app/StartUp.h"
@@ -133,13 +135,22 @@ TEST_F(ControlPanel, TheCommandLinesDefaultsAreThePanels) {
 
 TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) {
   const std::vector<std::uint8_t> white = Raster();
-  FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2"}));
+  FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
+                                     "--grid", "161"}));
   EXPECT_EQ(Edit("EditRov")->text(), "x*y");
   EXPECT_EQ(Edit("EditX1")->text(), "-6");
   EXPECT_EQ(Edit("EditY2")->text(), "4.00");  // 9 wide: 6 high from -2
   EXPECT_EQ(Edit("EditT")->text(), "2");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
-  EXPECT_TRUE(panel.Options().Gaps);
+  EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161}));
+  // The View menu marks what the options are.
+  QStringList checked;
+  QList<QAction*> commands = View().ViewMenu()->actions();
+  for (qsizetype i = 0; i < commands.size(); ++i) {
+    if (commands[i]->menu()) commands += commands[i]->menu()->actions();
+    if (commands[i]->isChecked()) checked << commands[i]->text();
+  }
+  EXPECT_EQ(checked, (QStringList{"&Gaps where undefined", "161 x 161 lines"}));
   QApplication::processEvents();
   EXPECT_EQ(Raster(), white);  // nothing drawn before Start
 }

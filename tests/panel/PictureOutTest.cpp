@@ -230,5 +230,15 @@ TEST_F(PictureOut, TheHelpMenuExplainsTheKeysAndNamesTheVersionAndLicence) {
   }
 }
 
+TEST_F(ControlPanel, TheWindowsCarryTheProgramsIcon) {
+  const QImage expected = QImage(ZSURF_SOURCE "/packaging/zsurf.png").convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(expected.isNull());
+  for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&View())}) {
+    const QIcon icon = window->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+  }
+}
+
 }  // namespace
 }  // namespace zsurf
