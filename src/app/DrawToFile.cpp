@@ -70,7 +70,8 @@ int DrawToFile(const char* program, const CommandLine& line) {
   int code = 0;
   const QString error = WritePicture(line.output, line.format, view.Image(), recording);
   if (!error.isEmpty()) {
-    std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(line.output), qPrintable(error));
+    std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(line.output),
+                 qPrintable(error));
     code = 1;
   }
   if (const std::optional<std::string> ending = drawing.Ending()) {

@@ -122,22 +122,23 @@ void TControl_Panel::PrintPicture() {
 }
 
 void TControl_Panel::ShowMouseAndKeys() {
-  QMessageBox box(QMessageBox::NoIcon, "Mouse and keys",
-                  "<table cellspacing=4>"
-                  "<tr><td>Left drag</td><td>turns the view, 0.5 degree per pixel</td></tr>"
-                  "<tr><td>Right or middle drag</td><td>moves the picture</td></tr>"
-                  "<tr><td>Wheel</td><td>zooms about the pointer</td></tr>"
-                  "<tr><td>Arrow keys</td><td>turn by 5 degrees</td></tr>"
-                  "<tr><td>+ and -</td><td>zoom in and out</td></tr>"
-                  "<tr><td>Home</td><td>brings back the last Start's angles and scale</td></tr>"
-                  "<tr><td>F</td><td>fits the surface into the picture</td></tr>"
-                  "<tr><td>Escape</td><td>stops a drawing</td></tr>"
-                  "<tr><td>Enter in the panel</td><td>starts a drawing</td></tr>"
-                  "<tr><td>H, C, B, G</td><td>hidden lines, colour, box, gaps</td></tr>"
-                  "<tr><td>Ctrl+1 .. Ctrl+5</td><td>the grid: 41, 81, 161, 401 or 801 lines</td></tr>"
-                  "<tr><td>Ctrl+C, Ctrl+S, Ctrl+P</td><td>copy, save, print the picture</td></tr>"
-                  "</table>",
-                  QMessageBox::Ok, Draw3D.get());
+  QMessageBox box(
+      QMessageBox::NoIcon, "Mouse and keys",
+      "<table cellspacing=4>"
+      "<tr><td>Left drag</td><td>turns the view, 0.5 degree per pixel</td></tr>"
+      "<tr><td>Right or middle drag</td><td>moves the picture</td></tr>"
+      "<tr><td>Wheel</td><td>zooms about the pointer</td></tr>"
+      "<tr><td>Arrow keys</td><td>turn by 5 degrees</td></tr>"
+      "<tr><td>+ and -</td><td>zoom in and out</td></tr>"
+      "<tr><td>Home</td><td>brings back the last Start's angles and scale</td></tr>"
+      "<tr><td>F</td><td>fits the surface into the picture</td></tr>"
+      "<tr><td>Escape</td><td>stops a drawing</td></tr>"
+      "<tr><td>Enter in the panel</td><td>starts a drawing</td></tr>"
+      "<tr><td>H, C, B, G</td><td>hidden lines, colour, box, gaps</td></tr>"
+      "<tr><td>Ctrl+1 .. Ctrl+5</td><td>the grid: 41, 81, 161, 401 or 801 lines</td></tr>"
+      "<tr><td>Ctrl+C, Ctrl+S, Ctrl+P</td><td>copy, save, print the picture</td></tr>"
+      "</table>",
+      QMessageBox::Ok, Draw3D.get());
   box.setTextFormat(Qt::RichText);
   box.exec();
 }

@@ -49,17 +49,17 @@ PixelRect QtLabelPainter::Paint(Raster& raster, const PictureLabel& label) {
   const QPointF exact = LabelOrigin(font, label) + QPointF(0.5, 0.5);
   const QPointF origin(std::round(exact.x()), std::round(exact.y()));
   const QRectF ink = metrics.boundingRect(text).translated(origin);
-  const PixelRect touched{
-      std::max(0, int(std::floor(ink.left())) - 1), std::max(0, int(std::floor(ink.top())) - 1),
-      std::min(raster.Width(), int(std::ceil(ink.right())) + 2),
-      std::min(raster.Height(), int(std::ceil(ink.bottom())) + 2)};
+  const PixelRect touched{std::max(0, int(std::floor(ink.left())) - 1),
+                          std::max(0, int(std::floor(ink.top())) - 1),
+                          std::min(raster.Width(), int(std::ceil(ink.right())) + 2),
+                          std::min(raster.Height(), int(std::ceil(ink.bottom())) + 2)};
   if (touched.Empty()) return {};
 
   QImage twin(reinterpret_cast<uchar*>(raster.ScreenBits()), raster.Width(), raster.Height(),
               raster.Width() * 4, QImage::Format_RGB32);
   QPainter painter(&twin);
-  painter.setClipRect(QRect(touched.left, touched.top, touched.right - touched.left,
-                            touched.bottom - touched.top));
+  painter.setClipRect(
+      QRect(touched.left, touched.top, touched.right - touched.left, touched.bottom - touched.top));
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(font);
   painter.setPen(QColor(label.colour.red, label.colour.green, label.colour.blue));

@@ -25,9 +25,9 @@ TEST(CommandLine, EachFieldOptionFillsItsFieldWithTheTextAsGiven) {
     SCOPED_TRACE(field.option);
     // Every number a field accepts, as typed: blanks and a decimal comma stay.
     const QString text = field.field == QString("EditRov") ? "sin(x)*t" : " -1,25 ";
-    for (const QStringList& form :
-         {QStringList{QString("--") + field.option, text}, {QString("--%1=%2").arg(field.option, text)},
-          {QString("-") + field.option, text}}) {
+    for (const QStringList& form : {QStringList{QString("--") + field.option, text},
+                                    {QString("--%1=%2").arg(field.option, text)},
+                                    {QString("-") + field.option, text}}) {
       const CommandLine line = Parse(form);
       ASSERT_EQ(line.action, CommandLine::Action::Start) << line.text.toStdString();
       EXPECT_EQ(line.fields.at(field.field), text);
@@ -46,11 +46,11 @@ TEST(CommandLine, TheUpperYFollowsTheScaleAsTheViewWindowWouldWriteIt) {
     const char* y2;  // nothing: the field keeps its text and is not given
   } cases[] = {
       {{}, nullptr},
-      {{"--x1", "-6", "--x2", "6"}, "6.00"},            // 12 wide: 8 high from -2
-      {{"--y1", "1"}, "5.00"},                          // the default width, from 1
+      {{"--x1", "-6", "--x2", "6"}, "6.00"},                   // 12 wide: 8 high from -2
+      {{"--y1", "1"}, "5.00"},                                 // the default width, from 1
       {{"--x1", "0", "--x2", "0.01", "--y1", "0"}, "0.0067"},  // more decimals
-      {{"--x1", "-6", "--y2", "7"}, "7"},               // given: kept as typed
-      {{"--alfa", "10", "--bx1", "-1"}, nullptr},       // not a scale field
+      {{"--x1", "-6", "--y2", "7"}, "7"},                      // given: kept as typed
+      {{"--alfa", "10", "--bx1", "-1"}, nullptr},              // not a scale field
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -76,11 +76,15 @@ TEST(CommandLine, ViewOptionsAndOutput) {
       {{"--grid", "81"}, {.GridLines = 81}, CommandLine::Action::Start, PictureFormat::Png},
       {{"--grid", "161"}, {.GridLines = 161}, CommandLine::Action::Start, PictureFormat::Png},
       {{"--grid", "401"}, {.GridLines = 401}, CommandLine::Action::Start, PictureFormat::Png},
-      {{"--grid=801", "--box"}, {.Box = true, .GridLines = 801}, CommandLine::Action::Start,
+      {{"--grid=801", "--box"},
+       {.Box = true, .GridLines = 801},
+       CommandLine::Action::Start,
        PictureFormat::Png},
       {{"--output", "a.png"}, {}, CommandLine::Action::Draw, PictureFormat::Png},
       {{"--output", "dir/A.SVG"}, {}, CommandLine::Action::Draw, PictureFormat::Svg},
-      {{"--output=a.pdf", "--colour"}, {.Colour = true}, CommandLine::Action::Draw,
+      {{"--output=a.pdf", "--colour"},
+       {.Colour = true},
+       CommandLine::Action::Draw,
        PictureFormat::Pdf},
   };
   for (const auto& c : cases) {

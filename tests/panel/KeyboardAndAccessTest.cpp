@@ -103,14 +103,15 @@ TEST_F(ControlPanel, EveryMenuCommandHasAKeyOrAMnemonic) {
       EXPECT_TRUE(action->text().contains('&') || !action->shortcut().isEmpty());
     }
   }
-  const std::map<QString, QKeySequence> keys = {
-      {"&Copy picture", QKeySequence::Copy}, {"&Save picture...", QKeySequence::Save},
-      {"&Print...", QKeySequence::Print},    {"&Quit", QKeySequence::Quit},
-      {"&Mouse and keys", QKeySequence::HelpContents}};
+  const std::map<QString, QKeySequence> keys = {{"&Copy picture", QKeySequence::Copy},
+                                                {"&Save picture...", QKeySequence::Save},
+                                                {"&Print...", QKeySequence::Print},
+                                                {"&Quit", QKeySequence::Quit},
+                                                {"&Mouse and keys", QKeySequence::HelpContents}};
   for (const auto& [text, key] : keys) {
     const QList<QAction*> file = View().FileMenu()->actions() + View().HelpMenu()->actions();
-    const auto action = std::find_if(file.begin(), file.end(),
-                                     [&](QAction* a) { return a->text() == text; });
+    const auto action =
+        std::find_if(file.begin(), file.end(), [&](QAction* a) { return a->text() == text; });
     ASSERT_NE(action, file.end()) << text.toStdString();
     EXPECT_EQ((*action)->shortcut(), key) << text.toStdString();
   }

@@ -67,7 +67,8 @@ TEST_F(PictureOut, CopyPutsTheRasterOnTheClipboard) {
   Action(View().FileMenu(), "&Copy picture")->trigger();
   const QImage copied = QGuiApplication::clipboard()->image();
   ASSERT_EQ(copied.size(), QSize(750, 500));
-  EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) == RasterImageCopy(View().Image()).convertToFormat(QImage::Format_RGB32));
+  EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) ==
+              RasterImageCopy(View().Image()).convertToFormat(QImage::Format_RGB32));
 }
 
 // A table of pictures, each saved in the three formats: the PNG is the
@@ -78,7 +79,7 @@ TEST_F(PictureOut, SavedPicturesHoldWhatTheScreenShows) {
     std::optional<int> polylines;  // the core stops as the picture did
   } cases[] = {
       {"exp(-x^2-y^2)", std::nullopt},
-      {"1/(x-0.5)", std::nullopt},  // "Dělení nulou" half-way: the lines before stay
+      {"1/(x-0.5)", std::nullopt},   // "Dělení nulou" half-way: the lines before stay
       {"exp(800*x)", std::nullopt},  // a fault on the first line that overflows
   };
   for (const auto& c : cases) {
@@ -178,7 +179,8 @@ TEST(WritePicture, AFullDiskIsReported) {
   const QString link = folder.filePath("full.png");
   ASSERT_TRUE(QFile::link("/dev/full", link));
   for (const QString& path : {QString("/dev/full"), link, QString("/dev/full/picture.png")}) {
-    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
       SCOPED_TRACE(path.toStdString() + " " + std::to_string(int(format)));
       EXPECT_NE(WritePicture(path, format, view.Image(), recording), "");
     }
@@ -226,17 +228,20 @@ TEST_F(PictureOut, TheHelpMenuExplainsTheKeysAndNamesTheVersionAndLicence) {
     NextMessageBox box;
     Action(View().HelpMenu(), c.action)->trigger();
     ASSERT_TRUE(box.seen);
-    for (const QString& mention : c.mentions) EXPECT_TRUE(box.text.contains(mention)) << mention.toStdString();
+    for (const QString& mention : c.mentions)
+      EXPECT_TRUE(box.text.contains(mention)) << mention.toStdString();
   }
 }
 
 TEST_F(ControlPanel, TheWindowsCarryTheProgramsIcon) {
-  const QImage expected = QImage(ZSURF_SOURCE "/packaging/zsurf.png").convertToFormat(QImage::Format_ARGB32);
+  const QImage expected =
+      QImage(ZSURF_SOURCE "/packaging/zsurf.png").convertToFormat(QImage::Format_ARGB32);
   ASSERT_FALSE(expected.isNull());
   for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&View())}) {
     const QIcon icon = window->windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+    EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              expected);
   }
 }
 

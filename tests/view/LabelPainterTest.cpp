@@ -108,12 +108,10 @@ TEST_F(LabelOnView, TheTextHasTheLabelsColourMixedWithTheBackground) {
 }
 
 TEST_F(LabelOnView, ALabelAtTheEdgeIsClippedToTheRaster) {
-  const PictureLabel labels[] = {{-3, 50, "12345", LabelAnchor::Centre, {}},
-                                 {199, 50, "12345", LabelAnchor::Left, {}},
-                                 {100, 0, "12345", LabelAnchor::Centre, {}},
-                                 {100, 99.6, "12345", LabelAnchor::Centre, {}},
-                                 {-500, 50, "12345", LabelAnchor::Left, {}},
-                                 {100, 50, "", LabelAnchor::Left, {}}};
+  const PictureLabel labels[] = {
+      {-3, 50, "12345", LabelAnchor::Centre, {}}, {199, 50, "12345", LabelAnchor::Left, {}},
+      {100, 0, "12345", LabelAnchor::Centre, {}}, {100, 99.6, "12345", LabelAnchor::Centre, {}},
+      {-500, 50, "12345", LabelAnchor::Left, {}}, {100, 50, "", LabelAnchor::Left, {}}};
   for (const PictureLabel& label : labels) {
     SCOPED_TRACE(label.x);
     const PixelRect touched = painter.Paint(const_cast<Raster&>(view.Image()), label);
@@ -168,7 +166,8 @@ TEST(TDraw3D, DrawsLabelsWithQtWithoutBeingShown) {
   window.DrawLabel({50, 25, "42", LabelAnchor::Centre, {0, 0, 0}});
   int inked = 0;
   for (std::int32_t y = 0; y < 50; ++y) {
-    for (std::int32_t x = 0; x < 100; ++x) inked += window.Image().Pixel(x, y) != PixelColour{255, 255, 255};
+    for (std::int32_t x = 0; x < 100; ++x)
+      inked += window.Image().Pixel(x, y) != PixelColour{255, 255, 255};
   }
   EXPECT_GT(inked, 10);
 }
