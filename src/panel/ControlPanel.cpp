@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,6 +85,7 @@ class VisibleTextValidator : public QValidator {
 
 void SetUpApplication() {
   QApplication::setApplicationName(ApplicationName);
+  QApplication::setWindowIcon(QIcon(":/zsurf/zsurf.png"));
   QApplication::setStyle("Windows");
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
 }
@@ -332,13 +334,18 @@ void TControl_Panel::DrawOnce(PlotFields fields) {
   Limits = fields.Limits;
   pictureShown_ = true;
   heights_.Forget();
+  shown_ = ShownPicture{fields, options_, 0};
   try {
-    const RunOutcome outcome =
-        DrawSurface(*Draw3D, fields, options_, heights_, [this] { return AfterPolyline(); });
+    const RunOutcome outcome = DrawSurface(*Draw3D, fields, options_, heights_, [this] {
+      ++*shown_->polylines;
+      return AfterPolyline();
+    });
+    if (outcome.End != RunEnd::Stopped) shown_->polylines.reset();
     Draw3D->RepaintImage();  // however a run ends, the screen shows the raster
     ShowUndefinedPoints(outcome);
     if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
   } catch (const FloatingPointFault& fault) {
+    shown_->polylines.reset();
     Draw3D->RepaintImage();
     ShowFaultReport(this, fault);
   }

@@ -38,6 +38,7 @@
 #include "view/TDraw3D.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace zsurf {
 
@@ -118,6 +119,8 @@ class TControl_Panel : public QWidget {
   void PrintPicture();
   void ShowAbout();
   void ShowMouseAndKeys();
+  bool SavePictureAs(const QString& path);
+  void PaintShownPicture(QPainter& painter);
 
   std::unique_ptr<Ui::TControl_Panel> ui_;
   QSize outerSize_;  // the layout's size, the window's frame included
@@ -139,6 +142,14 @@ class TControl_Panel : public QWidget {
   // HomeFields() in the source.
   std::optional<std::array<QString, 6>> lastStartTexts_;
   bool pictureShown_ = false;  // a Start or a frame has drawn since start-up
+  // What the picture on show was drawn from, for the vector writers, which
+  // draw it again: a Start stopped early drew only so many polylines.
+  struct ShownPicture {
+    PlotFields fields;
+    PictureOptions options;
+    std::optional<int> polylines;
+  };
+  std::optional<ShownPicture> shown_;
   bool framePending_ = false;
   bool interactionBroken_ = false;
   QTimer frameTimer_;

@@ -144,6 +144,7 @@ void TControl_Panel::DrawFrameNow() {
   Draw3D->show();
   Limits = fields->Limits;
   pictureShown_ = true;
+  shown_ = ShownPicture{*fields, options_, std::nullopt};
   try {
     const RunOutcome outcome = DrawSurface(*Draw3D, *fields, options_, heights_, nullptr);
     ++framesDrawn_;

@@ -1,14 +1,158 @@
 // The picture out of the view window: copy, save and print; and the Help
 // menu's windows.
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <array>
+
 #include "panel/ControlPanel.h"
+#include "panel/PictureFiles.h"
 
 namespace zsurf {
 
-void TControl_Panel::CopyPicture() {}
-void TControl_Panel::SavePicture() {}
-void TControl_Panel::PrintPicture() {}
-void TControl_Panel::ShowAbout() {}
-void TControl_Panel::ShowMouseAndKeys() {}
+namespace {
+
+struct SaveFormat {
+  PictureFormat format;
+  const char* filter;
+  const char* suffix;
+};
+constexpr std::array<SaveFormat, 3> SaveFormats = {{
+    {PictureFormat::Png, "PNG picture (*.png)", "png"},
+    {PictureFormat::Svg, "SVG drawing (*.svg)", "svg"},
+    {PictureFormat::Pdf, "PDF document (*.pdf)", "pdf"},
+}};
+
+// The last folder and format of Save picture, for this session only: zsurf
+// keeps nothing between runs.
+QString lastSaveFolder;
+QString lastSaveFilter = SaveFormats[0].filter;
+
+}  // namespace
+
+void TControl_Panel::CopyPicture() {
+  QGuiApplication::clipboard()->setImage(RasterImageCopy(Draw3D->Image()));
+}
+
+// The picture on show drawn again with a recorder, into a view of its own:
+// the window's raster stays as it is.
+void TControl_Panel::PaintShownPicture(QPainter& painter) {
+  const Raster& raster = Draw3D->Image();
+  PictureRecording recording;
+  if (shown_) {
+    View3D replay;
+    replay.SetImageSize(raster.Width(), raster.Height());
+    DrawPicture(replay, shown_->fields, shown_->options, shown_->polylines, &recording);
+  }
+  PaintRecording(painter, recording, QSize(raster.Width(), raster.Height()));
+}
+
+bool TControl_Panel::SavePictureAs(const QString& path) {
+  const std::optional<PictureFormat> format = FormatOfFile(path);
+  QString error = format ? QString() : QStringLiteral("zsurf writes .png, .svg and .pdf files");
+  if (format) {
+    const Raster& raster = Draw3D->Image();
+    PictureRecording recording;
+    if (*format != PictureFormat::Png && shown_) {
+      View3D replay;
+      replay.SetImageSize(raster.Width(), raster.Height());
+      DrawPicture(replay, shown_->fields, shown_->options, shown_->polylines, &recording);
+    }
+    error = WritePicture(path, *format, raster, recording);
+  }
+  if (error.isEmpty()) return true;
+  QMessageBox::critical(Draw3D.get(), ApplicationName,
+                        QString("The picture could not be saved as %1:\n%2.")
+                            .arg(QDir::toNativeSeparators(path), error));
+  return false;
+}
+
+void TControl_Panel::SavePicture() {
+  QStringList filters;
+  for (const SaveFormat& format : SaveFormats) filters << format.filter;
+  QFileDialog dialog(Draw3D.get(), "Save picture");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(lastSaveFilter);
+  dialog.setDirectory(lastSaveFolder.isEmpty() ? QDir::currentPath() : lastSaveFolder);
+  for (const SaveFormat& format : SaveFormats) {
+    if (lastSaveFilter == format.filter) dialog.selectFile(QString("zsurf.") + format.suffix);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  lastSaveFilter = dialog.selectedNameFilter();
+  QString path = dialog.selectedFiles().constFirst();
+  // A name without an extension takes the chosen format's.
+  if (QFileInfo(path).suffix().isEmpty()) {
+    for (const SaveFormat& format : SaveFormats) {
+      if (lastSaveFilter == format.filter) path += QString(".") + format.suffix;
+    }
+  }
+  // Only a folder that took a picture is offered again.
+  if (SavePictureAs(path)) lastSaveFolder = QFileInfo(path).absolutePath();
+}
+
+void TControl_Panel::PrintPicture() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName("zsurf");
+  QPrintDialog dialog(&printer, Draw3D.get());
+  if (dialog.exec() != QDialog::Accepted) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    QMessageBox::critical(Draw3D.get(), ApplicationName, "The picture could not be printed.");
+    return;
+  }
+  // The whole picture, as large as the page allows, its aspect kept.
+  const Raster& raster = Draw3D->Image();
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  const double scale = std::min(page.width() / std::max(1, raster.Width()),
+                                page.height() / std::max(1, raster.Height()));
+  painter.scale(scale, scale);
+  painter.translate(0.5, 0.5);
+  PaintShownPicture(painter);
+  painter.end();
+}
+
+void TControl_Panel::ShowMouseAndKeys() {
+  QMessageBox box(
+      QMessageBox::NoIcon, "Mouse and keys",
+      "<table cellspacing=4>"
+      "<tr><td>Left drag</td><td>turns the view, 0.5 degree per pixel</td></tr>"
+      "<tr><td>Right or middle drag</td><td>moves the picture</td></tr>"
+      "<tr><td>Wheel</td><td>zooms about the pointer</td></tr>"
+      "<tr><td>Arrow keys</td><td>turn by 5 degrees</td></tr>"
+      "<tr><td>+ and -</td><td>zoom in and out</td></tr>"
+      "<tr><td>Home</td><td>brings back the last Start's angles and scale</td></tr>"
+      "<tr><td>F</td><td>fits the surface into the picture</td></tr>"
+      "<tr><td>Escape</td><td>stops a drawing</td></tr>"
+      "<tr><td>Enter in the panel</td><td>starts a drawing</td></tr>"
+      "<tr><td>H, C, B, G</td><td>hidden lines, colour, box, gaps</td></tr>"
+      "<tr><td>Ctrl+1 .. Ctrl+5</td><td>the grid: 41, 81, 161, 401 or 801 lines</td></tr>"
+      "<tr><td>Ctrl+C, Ctrl+S, Ctrl+P</td><td>copy, save, print the picture</td></tr>"
+      "</table>",
+      QMessageBox::Ok, Draw3D.get());
+  box.setTextFormat(Qt::RichText);
+  box.exec();
+}
+
+void TControl_Panel::ShowAbout() {
+  QMessageBox box(QMessageBox::NoIcon, "About zsurf",
+                  QString("<p><b>zsurf %1</b></p>"
+                          "<p>Wireframe plots of z = f(x,y) in orthographic projection.</p>"
+                          "<p>Released under the MIT licence.</p>")
+                      .arg(ZSURF_VERSION),
+                  QMessageBox::Ok, Draw3D.get());
+  box.setTextFormat(Qt::RichText);
+  box.setIconPixmap(QGuiApplication::windowIcon().pixmap(64, 64));
+  box.exec();
+}
 
 }  // namespace zsurf

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "ui_TDraw3D.h"
+#include "view/LabelPainter.h"
 
 namespace zsurf {
 
@@ -40,6 +41,9 @@ void RasterImage::RepaintChanges(const RasterChanges& changes) {
 // not yet shown, a fill and the copy of what was drawn since.
 void RasterImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // On a scaled screen each picture pixel becomes whole device pixels of its
+  // own colour, never a blend of its neighbours.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const QRect dirty = event->rect();
   const QRect bounds = raster_ ? QRect(0, 0, raster_->Width(), raster_->Height()) : QRect();
   // Only before the raster is sized is there any part of the widget it does not cover.
@@ -69,6 +73,8 @@ void RasterImage::paintEvent(QPaintEvent* event) {
 
 TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TDraw3D>()) {
   ui_->setupUi(this);
+  textPainter_ = std::make_unique<QtLabelPainter>();
+  SetLabelPainter(textPainter_.get());
   ui_->Image->SetRaster(&Image(), &PendingChanges());
   ui_->Image->installEventFilter(this);
   // The keys act while the view window is active, whichever child has the focus.

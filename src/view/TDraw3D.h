@@ -107,6 +107,7 @@ class TDraw3D : public QMainWindow, public View3D {
   bool ImageMouse(QEvent* event);
 
   std::unique_ptr<Ui::TDraw3D> ui_;
+  std::unique_ptr<LabelPainter> textPainter_;  // the labels' text, drawn by Qt
   QPoint dragFrom_;
   Qt::MouseButton dragButton_ = Qt::NoButton;
   int wheelRest_ = 0;  // wheel units not yet a whole step

@@ -77,10 +77,12 @@ double View3D::MapToY(double v) const {
 
 void View3D::DrawLabel(const PictureLabel& label) {
   if (recorder_) recorder_->Label(label);
-  if (labelPainter_) {
-    image_.Materialise();
-    changes_.Add(labelPainter_->Paint(image_, label));
-  }
+  if (!labelPainter_) return;
+  // The painter writes the 32-bit twin; the 24-bit picture takes it over.
+  image_.Materialise();
+  const PixelRect touched = labelPainter_->Paint(image_, label);
+  image_.TakeFromScreen(touched.left, touched.top, touched.right, touched.bottom);
+  changes_.Add(touched);
 }
 
 void View3D::FillRect(const PixelRect& rect, PixelColour colour) {

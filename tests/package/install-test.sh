@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs zsurf's Debian package with apt-get as a user would and checks what
-# it puts in place: the program, on the PATH, and its desktop entry under
-# Education/Math with the entry's icon; the installed zsurf, started under
-# Xvfb, shows both windows and ends with code 0 on Exit. The package is removed
+# Installs zsurf's Debian package with apt-get as a user would, without the
+# recommended packages, and checks what it puts in place: the program, on the
+# PATH, and its desktop entry under Education/Math with the entry's icon; the
+# man page, the copyright, the changelog and the AppStream metainfo; lintian
+# finds no error in the package; the installed zsurf draws into a file with no
+# display, and, started under Xvfb, shows both windows and ends with code 0 on
+# Exit. The package is removed
 # again at the end, unless zsurf was installed before. Installing needs root:
 # skips otherwise.
 #   install-test.sh zsurf_VERSION_amd64.deb
@@ -22,15 +25,27 @@ apt() {
 }
 installed() { dpkg-query -W -f='${Status}' zsurf 2>/dev/null | grep -q 'install ok installed'; }
 
-# The program, its desktop entry and its icon, and nothing else: no tests,
-# benchmarks or libraries of the build.
+# The program, its desktop entry, its icon and its documents, and nothing
+# else: no tests, benchmarks or libraries of the build.
 desktop=/usr/share/applications/zsurf.desktop
 icon=/usr/share/icons/hicolor/128x128/apps/zsurf.png
+man=/usr/share/man/man1/zsurf.1.gz
+copyright=/usr/share/doc/zsurf/copyright
+changelog=/usr/share/doc/zsurf/changelog.gz
+metainfo=/usr/share/metainfo/example.c_seed_c2314221.zsurf.metainfo.xml
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }' | sort)
-[ "$files" = "$(printf '%s\n' /usr/bin/zsurf "$desktop" "$icon" | sort)" ] ||
-  fail "the package holds: $files"
+[ "$files" = "$(printf '%s\n' /usr/bin/zsurf "$desktop" "$icon" "$man" "$copyright" "$changelog" \
+                 "$metainfo" | sort)" ] || fail "the package holds: $files"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Qt is missing from Depends: $depends"
+grep -q 'libqt6svg6' <<<"$depends" || fail "Qt SVG is missing from Depends: $depends"
+
+# No error from lintian (its warnings and notes are listed, not failed on).
+lintian_status=0
+lintian_report=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
+lintian_report=$(grep -v 'root privileges' <<<"$lintian_report" || true)
+[ "$lintian_status" -eq 0 ] || fail "lintian: $lintian_report"
+[ -z "$lintian_report" ] || echo "lintian: $lintian_report"
 
 installed_before=no
 installed && installed_before=yes
@@ -45,7 +60,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-apt install "$deb"
+apt install --no-install-recommends "$deb"
 [ "$(command -v zsurf)" = /usr/bin/zsurf ] || fail "zsurf is not on the PATH as /usr/bin/zsurf"
 grep -qx 'Exec=zsurf' "$desktop" || fail "$desktop does not start zsurf"
 grep -qx 'Icon=zsurf' "$desktop" || fail "$desktop names no zsurf icon"
@@ -54,6 +69,23 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "$desktop is not a valid desktop entry"
 fi
 file -b "$icon" | grep -q '^PNG image data, 128 x 128' || fail "$icon is not a 128 x 128 PNG"
+zcat "$man" | grep -q '^\.TH ZSURF 1' || fail "$man is not zsurf's man page"
+if command -v man >/dev/null; then
+  MANWIDTH=80 man -l "$man" 2>/dev/null | grep -q -- 'output' || fail "man cannot show $man"
+fi
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "$copyright is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "$copyright names no MIT (Expat) licence"
+zcat "$changelog" | head -n1 | grep -q "^zsurf ($(dpkg-deb -f "$deb" Version))" ||
+  fail "$changelog does not start with this version"
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "$metainfo is not valid"
+
+# Drawing into a file needs no display.
+drawn=$(mktemp -d)
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zsurf --output "$drawn/p.png" ||
+  fail "the installed zsurf could not draw without a display"
+file -b "$drawn/p.png" | grep -q '^PNG image data, 750 x 500' || fail "--output wrote no 750 x 500 PNG"
+rm -rf "$drawn"
 
 xsession_start 1024x768
 /usr/bin/zsurf &

@@ -1,0 +1,84 @@
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/StartUp.h"
+#include "view/LabelPainter.h"
+
+namespace zsurf {
+
+namespace {
+
+// Standard error carries zsurf's own messages only: Qt's warnings about the
+// environment (no runtime folder, libpng's report of a failed write, which
+// zsurf reports itself) are not for a script.
+void OnlySevereMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+}
+
+}  // namespace
+
+// Qt's fonts need the application object, whose platform and font set-up
+// cost more than a plain drawing: it is made when the first label is drawn,
+// or before a vector picture is written, and never for a PNG without text.
+class Application {
+ public:
+  explicit Application(const char* program) : program_(const_cast<char*>(program)) {}
+  void Need() {
+    if (application_) return;
+    // The offscreen platform draws text as any other; no display is asked for.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    QGuiApplication::setApplicationName("zsurf");
+  }
+
+ private:
+  char* program_;
+  int argc_ = 1;
+  char* argv_[2] = {program_, nullptr};
+  std::unique_ptr<QGuiApplication> application_;
+};
+
+class LabelsWhenNeeded : public LabelPainter {
+ public:
+  explicit LabelsWhenNeeded(Application& application) : application_(application) {}
+  PixelRect Paint(Raster& raster, const PictureLabel& label) override {
+    application_.Need();
+    return painter_.Paint(raster, label);
+  }
+
+ private:
+  Application& application_;
+  QtLabelPainter painter_;
+};
+
+int DrawToFile(const char* program, const CommandLine& line) {
+  qInstallMessageHandler(OnlySevereMessages);
+  Application application(program);
+  View3D view;
+  view.SetImageSize(PictureWidth, PictureHeight);
+  LabelsWhenNeeded labels(application);
+  view.SetLabelPainter(&labels);
+  PictureRecording recording;
+  const bool vectors = line.format != PictureFormat::Png;
+  const PictureDrawing drawing =
+      DrawPicture(view, FieldsOf(line), line.options, std::nullopt, vectors ? &recording : nullptr);
+  if (vectors) application.Need();
+  int code = 0;
+  const QString error = WritePicture(line.output, line.format, view.Image(), recording);
+  if (!error.isEmpty()) {
+    std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(line.output),
+                 qPrintable(error));
+    code = 1;
+  }
+  if (const std::optional<std::string> ending = drawing.Ending()) {
+    std::fprintf(stderr, "%s\n", ending->c_str());
+    code = 1;
+  }
+  return code;
+}
+
+}  // namespace zsurf

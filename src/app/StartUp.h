@@ -1,0 +1,32 @@
+#pragma once
+// The two ways zsurf starts: drawing into a file without any window, or the
+// windows, once a display is known to answer.
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace zsurf {
+
+// Draws the command line's picture into its file on Qt's offscreen platform:
+// no display is needed. Returns the exit code: 0 drawn, 1 when the drawing
+// ended in a formula message or a fault (the text on standard error, the
+// picture up to there written) or the file could not be written.
+int DrawToFile(const char* program, const CommandLine& line);
+
+// Why the windows cannot be shown: the platform requested (-platform, else
+// QT_QPA_PLATFORM, else Qt's default) is not installed, or needs a display
+// that is not there or does not answer. Nothing when they can.
+std::optional<std::string> DisplayProblem(const std::optional<QString>& platformArgument);
+
+// The one line zsurf prints for such a problem.
+std::string NoDisplayMessage(const std::string& problem);
+
+// Fills every field of the panel with the command line's text (the default
+// where no option gave one) and sets its View options.
+class TControl_Panel;
+void FillPanel(TControl_Panel& panel, const CommandLine& line);
+
+}  // namespace zsurf

@@ -1,0 +1,180 @@
+#include "panel/PictureFiles.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include "numeric/FloatingPointFault.h"
+#include "view/LabelPainter.h"
+
+namespace zsurf {
+
+namespace {
+
+QColor ColourOf(PixelColour colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
+
+// An SVG's or a PDF's writer reports no error of its own: the file does.
+QString FileError(const QFileDevice& file) {
+  return file.errorString().isEmpty() ? QStringLiteral("the file could not be written")
+                                      : file.errorString();
+}
+
+}  // namespace
+
+std::size_t PictureRecording::Lines() const {
+  std::size_t lines = 0;
+  for (const Element& element : elements_) lines += std::holds_alternative<PictureLine>(element);
+  return lines;
+}
+
+std::optional<std::string> PictureDrawing::Ending() const {
+  if (Fault) return Fault;
+  if (Outcome.End == RunEnd::FormulaError) return Outcome.Error;
+  return std::nullopt;
+}
+
+PictureDrawing DrawPicture(View3D& view, const PlotFields& fields, const PictureOptions& options,
+                           std::optional<int> polylines, PictureRecorder* recorder) {
+  PictureRecorder* const before = view.Recorder();
+  view.SetRecorder(recorder);
+  PictureDrawing drawing;
+  SurfaceHeights heights;
+  int drawn = 0;
+  const PolylineHook stopAtCount = [&] {
+    return ++drawn >= *polylines ? HookAnswer::Stop : HookAnswer::Continue;
+  };
+  try {
+    if (polylines && *polylines <= 0) {
+      // A Start stopped before its first polyline drew nothing but the clear.
+      view.ClearImage(255, 255, 255);
+    } else {
+      drawing.Outcome =
+          DrawSurface(view, fields, options, heights, polylines ? stopAtCount : nullptr);
+    }
+  } catch (const FloatingPointFault& fault) {
+    drawing.Fault = std::string(fault.what()) + '.';
+  }
+  view.SetRecorder(before);
+  return drawing;
+}
+
+std::optional<PictureFormat> FormatOfFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "png") return PictureFormat::Png;
+  if (suffix == "svg") return PictureFormat::Svg;
+  if (suffix == "pdf") return PictureFormat::Pdf;
+  return std::nullopt;
+}
+
+void PaintRecording(QPainter& painter, const PictureRecording& recording, QSize size) {
+  // A pixel [c, c + 1) of the raster is centred on c in picture coordinates.
+  painter.fillRect(QRectF(-0.5, -0.5, size.width(), size.height()), Qt::white);
+  for (const PictureRecording::Element& element : recording.Elements()) {
+    if (const auto* line = std::get_if<PictureLine>(&element)) {
+      painter.setPen(QPen(ColourOf(line->colour), 1, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(QLineF(line->x1, line->y1, line->x2, line->y2));
+    } else if (const auto* label = std::get_if<PictureLabel>(&element)) {
+      DrawLabelText(painter, *label);
+    } else if (const auto* fill = std::get_if<PictureFill>(&element)) {
+      const PixelRect& r = fill->rect;
+      painter.fillRect(QRectF(r.left - 0.5, r.top - 0.5, r.right - r.left, r.bottom - r.top),
+                       ColourOf(fill->colour));
+    }
+  }
+}
+
+QImage RasterImageCopy(const Raster& raster) {
+  QImage image = QImage(raster.Bits(), raster.Width(), raster.Height(), raster.BytesPerLine(),
+                        QImage::Format_BGR888)
+                     .convertToFormat(QImage::Format_RGB888);
+  // 96 dots per inch, with or without a screen: the same file every time.
+  constexpr int DotsPerMetre = 3780;
+  image.setDotsPerMeterX(DotsPerMetre);
+  image.setDotsPerMeterY(DotsPerMetre);
+  return image;
+}
+
+namespace {
+
+// Writes the picture into the open file; false when the writer itself failed.
+bool WriteInto(QFileDevice& file, PictureFormat format, const Raster& raster,
+               const PictureRecording& recording, QString& error) {
+  const QSize size(raster.Width(), raster.Height());
+  switch (format) {
+    case PictureFormat::Png: {
+      // Encoded in memory, then written: a failing file never reaches the
+      // encoder, whose own error path loses memory.
+      QByteArray encoded;
+      QBuffer buffer(&encoded);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, "png");
+      if (!writer.write(RasterImageCopy(raster))) {
+        error = writer.errorString();
+        return false;
+      }
+      return file.write(encoded) == encoded.size();
+    }
+    case PictureFormat::Svg: {
+      QSvgGenerator generator;
+      generator.setOutputDevice(&file);
+      generator.setSize(size);
+      generator.setResolution(96);  // a picture pixel is a CSS pixel
+      generator.setViewBox(QRectF(-0.5, -0.5, size.width(), size.height()));
+      generator.setTitle("zsurf");
+      QPainter painter(&generator);
+      PaintRecording(painter, recording, size);
+      return painter.end();
+    }
+    case PictureFormat::Pdf: {
+      QPdfWriter writer(&file);
+      writer.setCreator("zsurf");
+      writer.setResolution(72);  // a picture's pixel is a point
+      writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter(&writer);
+      painter.translate(0.5, 0.5);
+      PaintRecording(painter, recording, size);
+      return painter.end();
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+QString WritePicture(const QString& path, PictureFormat format, const Raster& raster,
+                     const PictureRecording& recording) {
+  QString error;
+  const QFileInfo target(path);  // symbolic links followed
+  if (target.exists() && !target.isFile()) {
+    // A device or a pipe is written in place: writing aside and renaming
+    // would replace it by a regular file.
+    if (target.isDir()) return QStringLiteral("it is a folder");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    const bool written = WriteInto(file, format, raster, recording, error) && file.flush();
+    if (file.error() != QFileDevice::NoError) return FileError(file);
+    return written ? QString() : error.isEmpty() ? FileError(file) : error;
+  }
+  // A regular file is written aside and renamed: it appears whole or not at all.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  const bool written = WriteInto(file, format, raster, recording, error);
+  if (file.error() != QFileDevice::NoError || !written) {
+    if (file.error() != QFileDevice::NoError || error.isEmpty()) error = FileError(file);
+    file.cancelWriting();
+    return error;
+  }
+  if (!file.commit()) return FileError(file);
+  return {};
+}
+
+}  // namespace zsurf

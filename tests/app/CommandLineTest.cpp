@@ -1,0 +1,163 @@
+// The command line parsed in the process: each option and the field or
+// option it sets, the upper-y rule, and what is refused.
+
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "PanelWindow.h"
+#include "app/StartUp.h"
+
+namespace zsurf {
+namespace {
+
+CommandLine Parse(QStringList arguments) {
+  arguments.prepend("zsurf");
+  return ParseCommandLine(arguments);
+}
+
+TEST(CommandLine, EachFieldOptionFillsItsFieldWithTheTextAsGiven) {
+  for (const FieldOption& field : FieldOptions) {
+    SCOPED_TRACE(field.option);
+    // Every number a field accepts, as typed: blanks and a decimal comma stay.
+    const QString text = field.field == QString("EditRov") ? "sin(x)*t" : " -1,25 ";
+    for (const QStringList& form : {QStringList{QString("--") + field.option, text},
+                                    {QString("--%1=%2").arg(field.option, text)},
+                                    {QString("-") + field.option, text}}) {
+      const CommandLine line = Parse(form);
+      ASSERT_EQ(line.action, CommandLine::Action::Start) << line.text.toStdString();
+      EXPECT_EQ(line.fields.at(field.field), text);
+      EXPECT_TRUE(line.given.contains(field.field));
+      for (const FieldOption& other : FieldOptions) {
+        if (&other == &field || line.given.contains(other.field)) continue;
+        EXPECT_EQ(line.fields.at(other.field), other.defaultText);
+      }
+    }
+  }
+}
+
+TEST(CommandLine, TheUpperYFollowsTheScaleAsTheViewWindowWouldWriteIt) {
+  const struct {
+    QStringList arguments;
+    const char* y2;  // nothing: the field keeps its text and is not given
+  } cases[] = {
+      {{}, nullptr},
+      {{"--x1", "-6", "--x2", "6"}, "6.00"},                   // 12 wide: 8 high from -2
+      {{"--y1", "1"}, "5.00"},                                 // the default width, from 1
+      {{"--x1", "0", "--x2", "0.01", "--y1", "0"}, "0.0067"},  // more decimals
+      {{"--x1", "-6", "--y2", "7"}, "7"},                      // given: kept as typed
+      {{"--alfa", "10", "--bx1", "-1"}, nullptr},              // not a scale field
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandLine line = Parse(c.arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::Start);
+    EXPECT_EQ(line.fields.at("EditY2"), c.y2 ? c.y2 : "2");
+    EXPECT_EQ(line.given.contains("EditY2"), c.y2 != nullptr);
+  }
+}
+
+TEST(CommandLine, ViewOptionsAndOutput) {
+  const struct {
+    QStringList arguments;
+    PictureOptions options;
+    CommandLine::Action action;
+    PictureFormat format;
+  } cases[] = {
+      {{}, {}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--hidden-lines"}, {.HiddenLines = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--colour"}, {.Colour = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--box"}, {.Box = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--gaps"}, {.Gaps = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--grid", "81"}, {.GridLines = 81}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--grid", "161"}, {.GridLines = 161}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--grid", "401"}, {.GridLines = 401}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--grid=801", "--box"},
+       {.Box = true, .GridLines = 801},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
+      {{"--output", "a.png"}, {}, CommandLine::Action::Draw, PictureFormat::Png},
+      {{"--output", "dir/A.SVG"}, {}, CommandLine::Action::Draw, PictureFormat::Svg},
+      {{"--output=a.pdf", "--colour"},
+       {.Colour = true},
+       CommandLine::Action::Draw,
+       PictureFormat::Pdf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << line.text.toStdString();
+    EXPECT_EQ(line.options, c.options);
+    EXPECT_EQ(line.format, c.format);
+  }
+  EXPECT_EQ(Parse({"-platform", "offscreen"}).platform, "offscreen");
+  EXPECT_EQ(Parse({"--help"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(Parse({"-h"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(Parse({"--version"}).action, CommandLine::Action::Version);
+  EXPECT_EQ(Parse({"--version"}).text, "zsurf " ZSURF_VERSION "\n");
+}
+
+TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
+  const struct {
+    QStringList arguments;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "Unknown option 'bogus'"},
+      {{"--alfa"}, "Missing value after '--alfa'"},
+      {{"--alfa", "abc"}, "--alfa: \"abc\" is not a number"},
+      {{"--x1", "1.5.2"}, "--x1: \"1.5.2\" is not a number"},
+      {{"--t", ""}, "--t: \"\" is not a number"},
+      {{"--by2", "1e999"}, "is not a number"},  // beyond the double range
+      {{"--k", "2x"}, "is not a number"},
+      {{"--grid", "50"}, "--grid: \"50\" is not 41, 81, 161, 401 or 801"},
+      {{"--grid", "many"}, "--grid"},
+      {{"--output", "picture.gif"}, "does not end in .png, .svg or .pdf"},
+      {{"--output", "picture"}, "does not end in .png, .svg or .pdf"},
+      {{"--output", ""}, "--output"},
+      {{"stray"}, "unexpected argument: stray"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.action, CommandLine::Action::Error);
+    EXPECT_TRUE(line.text.startsWith("zsurf: ")) << line.text.toStdString();
+    EXPECT_TRUE(line.text.contains(c.says)) << line.text.toStdString();
+    EXPECT_TRUE(line.text.contains("Usage: zsurf [options]"));
+  }
+}
+
+// The defaults on the command line are the panel's own at start-up.
+TEST_F(ControlPanel, TheCommandLinesDefaultsAreThePanels) {
+  for (const FieldOption& field : FieldOptions) {
+    EXPECT_EQ(Edit(field.field)->text(), field.defaultText) << field.field;
+  }
+}
+
+TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) {
+  const std::vector<std::uint8_t> white = Raster();
+  FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
+                                     "--grid", "161"}));
+  EXPECT_EQ(Edit("EditRov")->text(), "x*y");
+  EXPECT_EQ(Edit("EditX1")->text(), "-6");
+  EXPECT_EQ(Edit("EditY2")->text(), "4.00");  // 9 wide: 6 high from -2
+  EXPECT_EQ(Edit("EditT")->text(), "2");
+  EXPECT_EQ(Edit("EditAlfa")->text(), "30");
+  EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161}));
+  // The View menu marks what the options are.
+  QStringList checked;
+  QList<QAction*> commands = View().ViewMenu()->actions();
+  for (qsizetype i = 0; i < commands.size(); ++i) {
+    if (commands[i]->menu()) commands += commands[i]->menu()->actions();
+    if (commands[i]->isChecked()) checked << commands[i]->text();
+  }
+  EXPECT_EQ(checked, (QStringList{"&Gaps where undefined", "161 x 161 lines"}));
+  QApplication::processEvents();
+  EXPECT_EQ(Raster(), white);  // nothing drawn before Start
+}
+
+}  // namespace
+}  // namespace zsurf

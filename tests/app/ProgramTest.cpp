@@ -1,0 +1,223 @@
+// The program itself, started as a script starts it: with no display, no
+// QT_QPA_PLATFORM and no X server. Exit codes, standard output and error,
+// the files --output writes, compared with what Start draws in the window,
+// and the man page against --help.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "PanelWindow.h"
+#include "PictureProbes.h"
+#include "app/CommandLine.h"
+#include "app/StartUp.h"
+
+namespace zsurf {
+namespace {
+
+struct Ran {
+  int code = -1;
+  QString out, err;
+};
+
+// zsurf with an environment that has no display of any kind, plus extra.
+Ran Zsurf(const QStringList& arguments, const QStringList& extraEnvironment = {}) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+    environment.remove(name);
+  }
+  for (const QString& setting : extraEnvironment) {
+    environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+  }
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(ZSURF_PROGRAM, arguments);
+  EXPECT_TRUE(process.waitForFinished(60000));
+  Ran run;
+  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+TEST(Program, ExitCodesAndWhatItSays) {
+  QTemporaryDir folder;
+  const QString png = folder.filePath("p.png");
+  QFile regular(folder.filePath("regular"));
+  ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+  regular.close();
+  const QString noDisplay = "; use --output FILE to draw without one\n";
+  const struct {
+    QStringList arguments;
+    QStringList environment;
+    int code;
+    QString out, err;  // the start of each (for err, anything it contains when it starts with *)
+  } cases[] = {
+      {{"--help"}, {}, 0, "Usage: zsurf [options]", ""},
+      {{"--version"}, {}, 0, "zsurf " ZSURF_VERSION "\n", ""},
+      {{"--output", png}, {}, 0, "", ""},
+      {{"--output", png, "--formula", "sin(x)*cos(y)", "--alfa", "120", "--grid", "81"},
+       {},
+       0,
+       "",
+       ""},
+      {{"--output", png, "--formula", "ln(x)"}, {}, 1, "", "Nepřípustný argument logaritmu\n"},
+      {{"--output", png, "--formula", "1/(x-0.5)"}, {}, 1, "", "Dělení nulou\n"},
+      {{"--output", png, "--formula", "2x"}, {}, 1, "", "Chybný výraz\n"},
+      {{"--output", png, "--formula", "x$"}, {}, 1, "", "Chybny vyraz\n"},
+      {{"--output", png, "--formula", "exp(800*x)"}, {}, 1, "", "Floating point overflow.\n"},
+      {{"--output", png, "--x1", "1", "--x2", "1", "--y2", "3"},
+       {},
+       1,
+       "",
+       "Floating point division by zero.\n"},
+      {{"--output", folder.filePath("regular/p.png")}, {}, 1, "", "zsurf: cannot write "},
+      {{"--output", folder.filePath("missing/p.svg")}, {}, 1, "", "zsurf: cannot write "},
+      {{"--bogus"}, {}, 2, "", "zsurf: Unknown option 'bogus'."},
+      {{"--output", png, "--alfa", "3O"}, {}, 2, "", "zsurf: --alfa: \"3O\" is not a number"},
+      {{"--output", png, "--grid", "40"}, {}, 2, "", "zsurf: --grid"},
+      {{"--output", folder.filePath("p.jpg")}, {}, 2, "", "zsurf: --output"},
+      {{}, {}, 1, "", "zsurf: cannot open a display (DISPLAY is not set)" + noDisplay},
+      {{"--alfa", "10"},
+       {"DISPLAY=:93"},
+       1,
+       "",
+       "zsurf: cannot open a display (no X server answers at DISPLAY=:93)" + noDisplay},
+      {{},
+       {"QT_QPA_PLATFORM=nosuch"},
+       1,
+       "",
+       "zsurf: cannot open a display (the platform plugin \"nosuch\" is not installed)" +
+           noDisplay},
+      {{"-platform", "nosuch"},
+       {"DISPLAY=:93"},
+       1,
+       "",
+       "zsurf: cannot open a display (the platform plugin \"nosuch\" is not installed)" +
+           noDisplay},
+      {{},
+       {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + folder.path()},
+       1,
+       "",
+       "zsurf: cannot open a display ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString() + " " + c.environment.join(' ').toStdString());
+    QFile::remove(png);
+    const Ran run = Zsurf(c.arguments, c.environment);
+    EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+    EXPECT_TRUE(c.out.isEmpty() || run.out.startsWith(c.out)) << run.out.toStdString();
+    if (c.err.isEmpty()) {
+      EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(c.err.isEmpty() || run.err.startsWith(c.err)) << run.err.toStdString();
+    if (c.code == 2) {
+      EXPECT_TRUE(run.err.contains("Usage: zsurf [options]"));
+    }
+    if (c.code == 1 && run.err.endsWith(noDisplay)) {
+      EXPECT_EQ(run.err.count('\n'), 1);  // one line, and no abort
+    }
+    // A drawing that ends in a message still writes what it drew.
+    const bool drew = c.code == 0 || (c.code == 1 && !run.err.startsWith("zsurf:"));
+    if (c.arguments.contains(png)) {
+      EXPECT_EQ(QFile::exists(png), drew);
+    }
+  }
+}
+
+TEST(Program, SvgAndPdfHoldTheCoresPicture) {
+  QTemporaryDir folder;
+  const struct {
+    QStringList arguments;
+    PlotFields fields;
+  } cases[] = {
+      {{}, DefaultFields()},
+      {{"--formula", "1/(x-0.5)"}, WithFormula("1/(x-0.5)")},  // ends half-way
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const QString svg = folder.filePath("p.svg"), pdf = folder.filePath("p.pdf");
+    Zsurf(QStringList{"--output", svg} + c.arguments);
+    Zsurf(QStringList{"--output", pdf} + c.arguments);
+    const std::vector<PictureLine> core = CoreSegments(c.fields);
+    const std::vector<PictureLine> written = SvgSegments(svg);
+    ASSERT_EQ(written.size(), core.size());
+    ASSERT_FALSE(core.empty());
+    EXPECT_NEAR(written.back().x2, core.back().x2, 1e-3);
+    EXPECT_NEAR(written.back().y2, core.back().y2, 1e-3);
+    const QByteArray bytes = FileBytes(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_EQ(PdfPages(bytes), 1);
+  }
+}
+
+// The PNG that --output writes is the raster a Start in the window draws
+// for the same command line, pixel for pixel.
+TEST_F(ControlPanel, OutputIsWhatStartDraws) {
+  QTemporaryDir folder;
+  const QStringList cases[] = {
+      {},
+      {"--formula", "sin(x*y)", "--alfa", "200", "--beta", "-30"},
+      {"--x1", "-1", "--x2", "5", "--y1", "0"},  // the upper y by the rule
+      {"--formula", "t*x*y+k", "-t", "0,5", "--k", "0.25", "--bx1", "0", "--by2", "3"},
+      {"--formula", "1/(x-0.5)"},   // a message half-way
+      {"--formula", "exp(800*x)"},  // a fault on a line
+      {"--formula", "sqrt(x)", "--grid", "81", "--gaps"},
+      {"--hidden-lines", "--colour", "--box"},
+  };
+  for (const QStringList& arguments : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const QString png = folder.filePath("p.png");
+    const Ran run = Zsurf(QStringList{"--output", png} + arguments);
+    ASSERT_LE(run.code, 1) << run.err.toStdString();
+    const CommandLine line = ParseCommandLine(QStringList{"zsurf"} + arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::Start);
+    FillPanel(panel, line);
+    NextMessageBox message;
+    ClickStart();
+    EXPECT_EQ(message.seen, run.code == 1);
+    if (message.seen) {
+      EXPECT_EQ(message.text + '\n', run.err);
+    }
+    const QImage written(png);
+    ASSERT_EQ(written.size(), QSize(750, 500));
+    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB888) == RasterImageCopy(View().Image()));
+  }
+}
+
+// The options that --help lists are those the man page describes.
+TEST(Program, TheManPageAgreesWithHelp) {
+  static const QRegularExpression helpOption(R"((?:^|[ ,])--?([a-z][a-z0-9-]*))");
+  QSet<QString> help;
+  for (const QString& line : Zsurf({"--help"}).out.split('\n')) {
+    if (!line.startsWith("  -")) continue;
+    const QString names = line.trimmed().section(QRegularExpression(R"(\s{2,})"), 0, 0);
+    for (auto m = helpOption.globalMatch(names); m.hasNext();) help << m.next().captured(1);
+  }
+  QFile page(ZSURF_SOURCE "/packaging/zsurf.1");
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  // Each option is a tagged paragraph: .TP, then a line of its names in bold.
+  static const QRegularExpression manOption(R"(\\fB-+([a-z][a-z0-9-]*))");
+  QSet<QString> man;
+  const QStringList lines = QString::fromUtf8(page.readAll()).split('\n');
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != ".TP") continue;
+    const QString names = QString(lines[i + 1]).replace("\\-", "-");
+    for (auto m = manOption.globalMatch(names); m.hasNext();) man << m.next().captured(1);
+  }
+  EXPECT_GE(help.size(), qsizetype(std::size(FieldOptions)));
+  EXPECT_EQ(QStringList(help.begin(), help.end()).size(), help.size());
+  QStringList onlyHelp(help.begin(), help.end()), onlyMan(man.begin(), man.end());
+  onlyHelp.removeIf([&](const QString& name) { return man.contains(name); });
+  onlyMan.removeIf([&](const QString& name) { return help.contains(name); });
+  EXPECT_EQ(onlyHelp, QStringList{}) << "in --help, not in the man page";
+  EXPECT_EQ(onlyMan, QStringList{}) << "in the man page, not in --help";
+}
+
+}  // namespace
+}  // namespace zsurf

@@ -1,0 +1,249 @@
+// The picture out of the view window: the clipboard, the saved PNG, SVG and
+// PDF, printing, a save that fails, and the Help menu's windows.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "PanelWindow.h"
+#include "PictureProbes.h"
+#include "panel/PictureFiles.h"
+
+namespace zsurf {
+namespace {
+
+class PictureOut : public ControlPanel {
+ protected:
+  QAction* Action(QMenu* menu, const QString& text) const {
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) return action;
+    }
+    ADD_FAILURE() << "no action " << text.toStdString();
+    return nullptr;
+  }
+  // Save picture..., answering its file dialog with the path and filter
+  // (none: the one it offers); the dialog as it showed is handed to inspect.
+  void SaveThroughDialog(const QString& path, const QString& filter = {},
+                         const std::function<void(QFileDialog&)>& inspect = {}) {
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll.stop();
+      answered = true;
+      if (inspect) inspect(*dialog);
+      if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite);
+      // Typed, as a user would: the path need not exist.
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+      static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept checks the name
+    });
+    poll.start();
+    Action(View().FileMenu(), "&Save picture...")->trigger();
+    EXPECT_TRUE(answered);
+  }
+  QString Path(const char* name) const { return folder.filePath(name); }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(PictureOut, CopyPutsTheRasterOnTheClipboard) {
+  Type("EditRov", "sin(3*x)*cos(y)");
+  ClickStart();
+  Action(View().FileMenu(), "&Copy picture")->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), QSize(750, 500));
+  EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) ==
+              RasterImageCopy(View().Image()).convertToFormat(QImage::Format_RGB32));
+}
+
+// A table of pictures, each saved in the three formats: the PNG is the
+// raster, the SVG holds exactly the core's segments, the PDF is one page.
+TEST_F(PictureOut, SavedPicturesHoldWhatTheScreenShows) {
+  const struct {
+    const char* formula;
+    std::optional<int> polylines;  // the core stops as the picture did
+  } cases[] = {
+      {"exp(-x^2-y^2)", std::nullopt},
+      {"1/(x-0.5)", std::nullopt},   // "Dělení nulou" half-way: the lines before stay
+      {"exp(800*x)", std::nullopt},  // a fault on the first line that overflows
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    Type("EditRov", c.formula);
+    NextMessageBox error;
+    ClickStart();
+    const std::vector<std::uint8_t> shown = Raster();
+    for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
+      SaveThroughDialog(Path(name));
+      EXPECT_EQ(Raster(), shown);  // saving leaves the picture as it is
+    }
+    const QImage png(Path("p.png"));
+    ASSERT_EQ(png.size(), QSize(750, 500));
+    EXPECT_TRUE(png.convertToFormat(QImage::Format_RGB888) == RasterImageCopy(View().Image()));
+
+    const std::vector<PictureLine> core = CoreSegments(WithFormula(c.formula), c.polylines);
+    const std::vector<PictureLine> svg = SvgSegments(Path("p.svg"));
+    ASSERT_EQ(svg.size(), core.size());
+    for (std::size_t i = 0; i < core.size(); i += 97) {
+      EXPECT_NEAR(svg[i].x1, core[i].x1, 1e-3);
+      EXPECT_NEAR(svg[i].y1, core[i].y1, 1e-3);
+      EXPECT_NEAR(svg[i].x2, core[i].x2, 1e-3);
+      EXPECT_NEAR(svg[i].y2, core[i].y2, 1e-3);
+    }
+    const QByteArray pdf = FileBytes(Path("p.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(PdfPages(pdf), 1);
+  }
+}
+
+TEST_F(PictureOut, AStartStoppedEarlySavesOnlyWhatItDrew) {
+  NextMessageBox none;
+  std::optional<AtPass> stopping;
+  stopping.emplace(10, [this] { QTest::keyClick(&View(), Qt::Key_Escape); });
+  ClickStart();
+  const std::vector<std::uint8_t> shown = Raster();
+  std::optional<int> drawn;
+  for (int polylines = 1; polylines < AllPolylines && !drawn; ++polylines) {
+    if (DrawCore(DefaultFields(), polylines).pixels == shown) drawn = polylines;
+  }
+  ASSERT_TRUE(drawn) << "the Start was not stopped part-way";
+  SaveThroughDialog(Path("stopped.svg"));
+  EXPECT_EQ(SvgSegments(Path("stopped.svg")).size(), CoreSegments(DefaultFields(), drawn).size());
+}
+
+TEST_F(PictureOut, TheDialogRemembersTheFolderAndTheFormatForTheSession) {
+  ClickStart();
+  SaveThroughDialog(Path("first"), "SVG drawing (*.svg)");
+  EXPECT_TRUE(QFile::exists(Path("first.svg")));  // the format's suffix is added
+  SaveThroughDialog(Path("second.png"), {}, [&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(folder.path()).absolutePath());
+    EXPECT_EQ(dialog.selectedNameFilter(), "SVG drawing (*.svg)");
+  });
+  EXPECT_TRUE(QFile::exists(Path("second.png")));
+}
+
+TEST_F(PictureOut, AFailedSaveSaysSoAndLeavesNoFile) {
+  ClickStart();
+  const std::vector<std::uint8_t> shown = Raster();
+  QFile regular(Path("regular"));
+  ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+  regular.close();
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {Path("regular/picture.png"), "a folder that is a regular file"},
+      {Path("regular/picture.svg"), "the same, as an SVG"},
+      {Path("missing/picture.pdf"), "a folder that does not exist"},
+      {Path("picture.gif"), "a format zsurf does not write"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    NextMessageBox report;
+    SaveThroughDialog(c.path);
+    EXPECT_TRUE(report.seen);
+    EXPECT_EQ(report.title, "zsurf");
+    EXPECT_TRUE(report.text.startsWith("The picture could not be saved as " + c.path + ":"))
+        << report.text.toStdString();
+    EXPECT_EQ(report.icon, QMessageBox::Critical);
+    EXPECT_EQ(Raster(), shown);
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList{"regular"});
+}
+
+// A disk that fills up while the picture is written: the writer reports it,
+// for each format, and the device stays a device.
+TEST(WritePicture, AFullDiskIsReported) {
+  View3D view;
+  view.SetImageSize(750, 500);
+  PictureRecording recording;
+  DrawPicture(view, DefaultFields(), PictureOptions{}, std::nullopt, &recording);
+  // A name with a picture's extension that leads to the device.
+  QTemporaryDir folder;
+  const QString link = folder.filePath("full.png");
+  ASSERT_TRUE(QFile::link("/dev/full", link));
+  for (const QString& path : {QString("/dev/full"), link, QString("/dev/full/picture.png")}) {
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+      SCOPED_TRACE(path.toStdString() + " " + std::to_string(int(format)));
+      EXPECT_NE(WritePicture(path, format, view.Image(), recording), "");
+    }
+  }
+  EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{"full.png"});
+}
+
+TEST_F(PictureOut, PrintDrawsThePictureOnThePrintersPage) {
+  Type("EditRov", "x*y");
+  ClickStart();
+  const QString pdf = Path("printed.pdf");
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll.stop();
+    answered = true;
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(pdf);
+    dialog->done(QDialog::Accepted);
+  });
+  poll.start();
+  Action(View().FileMenu(), "&Print...")->trigger();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(FileBytes(pdf).startsWith("%PDF-"));
+}
+
+TEST_F(PictureOut, TheHelpMenuExplainsTheKeysAndNamesTheVersionAndLicence) {
+  const struct {
+    const char* action;
+    QStringList mentions;
+  } cases[] = {
+      {"&Mouse and keys",
+       {"Left drag", "0.5 degree per pixel", "Right or middle drag", "Wheel", "about the pointer",
+        "Arrow keys", "5 degrees", "+ and -", "Home", "last Start", "F", "fits", "Escape",
+        "Enter in the panel", "H, C, B, G", "Ctrl+1 .. Ctrl+5"}},
+      {"&About zsurf", {"zsurf " ZSURF_VERSION, "MIT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    NextMessageBox box;
+    Action(View().HelpMenu(), c.action)->trigger();
+    ASSERT_TRUE(box.seen);
+    for (const QString& mention : c.mentions)
+      EXPECT_TRUE(box.text.contains(mention)) << mention.toStdString();
+  }
+}
+
+TEST_F(ControlPanel, TheWindowsCarryTheProgramsIcon) {
+  const QImage expected =
+      QImage(ZSURF_SOURCE "/packaging/zsurf.png").convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(expected.isNull());
+  for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&View())}) {
+    const QIcon icon = window->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              expected);
+  }
+}
+
+}  // namespace
+}  // namespace zsurf
