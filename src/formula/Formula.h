@@ -1,8 +1,8 @@
 #pragma once
 // The formula engine: a typed formula is scanned into one-byte codes, compiled
 // once into a postfix program, and the program is evaluated on a value stack
-// at every grid point, best in the form decoded once (DecodedProgram). Errors are texts (see Messages.h); floating-point
-// faults are FloatingPointFault exceptions.
+// at every grid point, best in the form decoded once (DecodedProgram). Errors are texts (see
+// Messages.h); floating-point faults are FloatingPointFault exceptions.
 
 #include <array>
 #include <cstddef>

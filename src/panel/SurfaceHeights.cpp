@@ -38,7 +38,9 @@ void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
   if (!compileError_.empty()) {
     failedLine_ = 0;
     failure_ = {compileError_, std::nullopt};
+    return;
   }
+  decoded_ = DecodedProgram(program_);
 }
 
 void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
@@ -53,7 +55,7 @@ void SurfaceHeights::EvaluateLine(View3D& view, int i) {
     PointFailure failure;
     double z = 0;
     try {
-      z = view.EvaluateFormula(program_, error);
+      z = view.EvaluateFormula(decoded_, error);
       if (!error.empty()) failure.Message = error;
     } catch (const FloatingPointFault& fault) {
       failure.Fault = fault.kind();

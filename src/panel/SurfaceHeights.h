@@ -90,6 +90,7 @@ class SurfaceHeights {
 
   std::optional<Source> source_;
   PostfixProgram program_{};
+  DecodedProgram decoded_;  // the program's form that evaluates faster
   std::string compileError_;
   int lines_ = 0;
   std::vector<double> xs_, ys_, zs_;

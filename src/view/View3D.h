@@ -141,6 +141,8 @@ class View3D {
 
   void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) const;
   double EvaluateFormula(const PostfixProgram& program, std::string& error) const;
+  // The same on the program's decoded form, which evaluates faster.
+  double EvaluateFormula(const DecodedProgram& program, std::string& error) const;
 
   // Labels and filled rectangles, for what an option adds to a picture. A
   // label is drawn only where a painter is installed, and recorded always.
