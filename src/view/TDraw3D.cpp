@@ -1,5 +1,7 @@
 #include "view/TDraw3D.h"
 
+#include <array>
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -28,12 +30,22 @@ RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-// The bounds of what was drawn: a region of the lines' own rectangles costs
-// Qt more than copying the bounds (Drawing/screen, 3.2 against 4.2 times
-// Drawing/compute with up to 32 rectangles).
+// The drawn part of each strip of rows, set as a region in one go (the
+// strips are already in the banded order a region keeps): for a slanted
+// line a fraction of its bounds.
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
+  QRegion region;
+  if (changes.cleared) {
+    region = rect();
+  } else {
+    std::array<PixelRect, RasterChanges::Strips> strips;
+    std::array<QRect, RasterChanges::Strips> rects;
+    const std::size_t count = changes.StripRects(strips);
+    for (std::size_t i = 0; i < count; ++i) rects[i] = ToQRect(strips[i]);
+    region.setRects(rects.data(), int(count));
+  }
   repainting_ = &changes;
-  repaint(changes.cleared ? rect() : ToQRect(changes.drawn));
+  repaint(region);
   repainting_ = nullptr;
 }
 
@@ -55,13 +67,19 @@ void RasterImage::paintEvent(QPaintEvent* event) {
   };
   const RasterChanges* clear = repainting_ ? repainting_ : pending_;
   // After a clear, the clear colour and what was drawn since; once that is
-  // most of the picture, one copy of it all costs less than a fill and a copy.
+  // most of the picture, one copy of it all costs less than a fill and copies.
   if (clear && clear->cleared && 2 * clear->drawn.Area() < bounds.width() * bounds.height()) {
     const PixelColour colour = clear->clearColour;
     painter.fillRect(dirty & bounds, QColor(colour.red, colour.green, colour.blue));
-    const QRect copied = ToQRect(clear->drawn) & dirty & bounds;
+    std::array<PixelRect, RasterChanges::Strips> strips;
+    const std::size_t count = clear->StripRects(strips);
     // With nothing drawn, the pixels need not even be read.
-    if (!copied.isEmpty()) painter.drawImage(copied, screenImage(), copied);
+    if (count == 0) return;
+    const QImage image = screenImage();
+    for (std::size_t i = 0; i < count; ++i) {
+      const QRect copied = ToQRect(strips[i]) & dirty & bounds;
+      if (!copied.isEmpty()) painter.drawImage(copied, image, copied);
+    }
     return;
   }
   const QImage image = screenImage();

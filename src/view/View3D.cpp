@@ -57,9 +57,43 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
+namespace {
+
+std::size_t StripOf(std::int32_t row) {
+  return std::min<std::size_t>(std::size_t(row / RasterChanges::StripRows),
+                               RasterChanges::Strips - 1);
+}
+
+}  // namespace
+
 void RasterChanges::Add(const PixelRect& rect) {
   if (rect.Empty()) return;
   drawn = drawn.Empty() ? rect : Union(drawn, rect);
+  for (std::size_t strip = StripOf(rect.top); strip <= StripOf(rect.bottom - 1); ++strip) {
+    Columns& columns = strips[strip];
+    columns = columns.left == columns.right
+                  ? Columns{rect.left, rect.right}
+                  : Columns{std::min(columns.left, rect.left), std::max(columns.right, rect.right)};
+  }
+}
+
+std::size_t RasterChanges::StripRects(std::array<PixelRect, Strips>& rects) const {
+  std::size_t count = 0;
+  for (std::size_t strip = 0; strip < Strips; ++strip) {
+    const Columns& columns = strips[strip];
+    if (columns.left == columns.right) continue;
+    const std::int32_t top = std::max(drawn.top, std::int32_t(strip) * StripRows);
+    const std::int32_t bottom = strip + 1 == Strips
+                                    ? drawn.bottom
+                                    : std::min(drawn.bottom, std::int32_t(strip + 1) * StripRows);
+    PixelRect* last = count > 0 ? &rects[count - 1] : nullptr;
+    if (last && last->bottom == top && last->left == columns.left && last->right == columns.right) {
+      last->bottom = bottom;
+    } else {
+      rects[count++] = {columns.left, top, columns.right, bottom};
+    }
+  }
+  return count;
 }
 
 void View3D::MarkChanged(PixelPoint first, PixelPoint second) {

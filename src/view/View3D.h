@@ -36,15 +36,29 @@ struct PixelRect {
 };
 
 // What was written into the raster since it was last asked: whether it was
-// cleared, and to which colour, and the bounds of everything drawn since.
-// After a clear every pixel outside the bounds holds the clear colour.
+// cleared, and to which colour, the bounds of everything drawn since, and
+// for each strip of StripRows rows the columns drawn in it, which cover a
+// long slanted line far more tightly than its bounds. After a clear every
+// pixel outside the drawn strips holds the clear colour. A fixed record:
+// noting a line never allocates; rows beyond the last strip count to it.
 struct RasterChanges {
+  static constexpr std::int32_t StripRows = 32;
+  static constexpr std::size_t Strips = 64;
+  struct Columns {
+    std::int32_t left = 0, right = 0;  // [left, right); empty when equal
+  };
+
   bool cleared = false;
   PixelColour clearColour;
-  PixelRect drawn;  // empty when nothing was drawn
+  PixelRect drawn;  // the bounds; empty when nothing was drawn
+  std::array<Columns, Strips> strips{};
 
   bool Empty() const { return !cleared && drawn.Empty(); }
   void Add(const PixelRect& rect);
+  // The drawn part of each strip, top to bottom, strips with the same
+  // columns joined: disjoint rectangles in the order a toolkit region keeps
+  // them. Returns how many it wrote into rects.
+  std::size_t StripRects(std::array<PixelRect, Strips>& rects) const;
 };
 
 // A picture's elements in floating-point picture coordinates (x to the right,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -111,10 +112,15 @@ bool Inside(const PixelRect& rect, std::int32_t column, std::int32_t row) {
 }
 
 bool Covers(const RasterChanges& changes, std::int32_t column, std::int32_t row) {
-  return Inside(changes.drawn, column, row);
+  std::array<PixelRect, RasterChanges::Strips> strips;
+  const std::size_t count = changes.StripRects(strips);
+  return Inside(changes.drawn, column, row) &&
+         std::any_of(strips.begin(), strips.begin() + count,
+                     [&](const PixelRect& rect) { return Inside(rect, column, row); });
 }
 
-// Whatever was drawn since the last call lies inside the changed bounds.
+// Whatever was drawn since the last call lies inside the changed bounds and
+// inside the drawn part of its strip of rows.
 TEST_F(Polyline, TheChangedRectanglesCoverEveryPixelWritten) {
   std::uint32_t seed = 1;
   auto next = [&seed](int limit) {
@@ -144,7 +150,27 @@ TEST_F(Polyline, TheChangedBoundsAreThoseOfTheLinesDrawn) {
   view.DrawLine({9, 1}, {9, 1}, 255, 0, 0);
   view.DrawLine({500, 400}, {510, 420}, 255, 0, 0);
   view.DrawLine({-1, 400}, {749, 499}, 255, 0, 0);
-  EXPECT_EQ(view.TakeChanges().drawn, (PixelRect{2, 1, 511, 421}));
+  const RasterChanges changes = view.TakeChanges();
+  EXPECT_EQ(changes.drawn, (PixelRect{2, 1, 511, 421}));
+  std::array<PixelRect, RasterChanges::Strips> strips;
+  ASSERT_EQ(changes.StripRects(strips), 2u);
+  // Whole strips of rows, within the bounds.
+  EXPECT_EQ(strips[0], (PixelRect{2, 1, 10, RasterChanges::StripRows}));
+  EXPECT_EQ(strips[1], (PixelRect{500, 12 * RasterChanges::StripRows, 511, 421}));
+}
+
+// A rectangle on the raster's last rows, below the last strip, counts to it;
+// strips with the same columns come out as one rectangle.
+TEST(RasterChanges, StripsJoinAndTheLastOneTakesTheRowsBelow) {
+  RasterChanges changes;
+  const std::int32_t rows = RasterChanges::StripRows;
+  const std::int32_t last = rows * std::int32_t(RasterChanges::Strips - 1);
+  changes.Add({3, 0, 9, 3 * rows});
+  changes.Add({40, last - 2, 50, last + 5 * rows});
+  std::array<PixelRect, RasterChanges::Strips> strips;
+  ASSERT_EQ(changes.StripRects(strips), 2u);
+  EXPECT_EQ(strips[0], (PixelRect{3, 0, 9, 3 * rows}));
+  EXPECT_EQ(strips[1], (PixelRect{40, last - rows, 50, last + 5 * rows}));
 }
 
 }  // namespace
