@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "formula/Messages.h"
+#include "panel/FieldText.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/PanelFields.h"
@@ -38,14 +39,6 @@ void SetPixelSize(QWidget& widget, int pixels) {
   QFont font = widget.font();
   font.setPixelSize(pixels);
   widget.setFont(font);
-}
-
-std::optional<double> NumberIn(const QLineEdit& edit) {
-  return FieldNumber(edit.text().toStdString());
-}
-
-void SetText(QLineEdit& edit, const std::string& text) {
-  edit.setText(QString::fromStdString(text));
 }
 
 // Deactivating the window or opening a context menu moves no focus within the
@@ -317,15 +310,20 @@ std::optional<PlotFields> TControl_Panel::ReadFields() {
   for (const auto& [edit, value] : numberFields) {
     const std::optional<double> number = NumberIn(*edit);
     if (!number) {
-      ShowError(this, MessageText(Message::BadNumber));
-      edit->setFocus(Qt::OtherFocusReason);
-      edit->selectAll();
+      RefuseNumber(*edit);
       return std::nullopt;
     }
     *value = *number;
   }
   fields.Formula = ui_->EditRov->text().toStdString();
   return fields;
+}
+
+// D6: the error, and the field's text selected for retyping.
+void TControl_Panel::RefuseNumber(QLineEdit& edit) {
+  ShowError(this, MessageText(Message::BadNumber));
+  edit.setFocus(Qt::OtherFocusReason);
+  edit.selectAll();
 }
 
 // The fields are a copy: a click on Start during the run replaces nextRun_.

@@ -92,6 +92,7 @@ class TControl_Panel : public QWidget {
   void GuardFields();
   bool SetY2Reporting();
   std::optional<PlotFields> ReadFields();
+  void RefuseNumber(QLineEdit& edit);
   void DrawOnce(PlotFields fields);
   HookAnswer AfterPolyline();
   void ShowUndefinedPoints(const RunOutcome& outcome);

@@ -5,26 +5,14 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "formula/Messages.h"
 #include "panel/ControlPanel.h"
 #include "panel/Explore.h"
+#include "panel/FieldText.h"
 #include "panel/MessageDialog.h"
 #include "panel/PanelFields.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
-
-namespace {
-
-std::optional<double> NumberIn(const QLineEdit& edit) {
-  return FieldNumber(edit.text().toStdString());
-}
-
-void SetText(QLineEdit& edit, const std::string& text) {
-  edit.setText(QString::fromStdString(text));
-}
-
-}  // namespace
 
 void TControl_Panel::Turn(double horizontal, double vertical) {
   if (!Interacting()) return;
@@ -179,9 +167,7 @@ void TControl_Panel::TogglePlay() {
   const std::optional<double> to = NumberIn(*ui_->EditTEnd);
   QLineEdit* bad = !from ? ui_->EditT : !to ? ui_->EditTEnd : nullptr;
   if (bad) {
-    ShowError(this, MessageText(Message::BadNumber));
-    bad->setFocus(Qt::OtherFocusReason);
-    bad->selectAll();
+    RefuseNumber(*bad);
     return;
   }
   if (*from == *to) return;  // no range to run over

@@ -66,10 +66,8 @@ void DrawGridLine(View3D& view, const SurfaceHeights& heights, Family family, in
     const bool defined =
         k < count && (constantX ? heights.Defined(line, k) : heights.Defined(k, line));
     if (defined) {
-      view.VarX = constantX ? heights.X(line) : heights.X(k);
-      view.VarY = constantX ? heights.Y(k) : heights.Y(line);
-      view.Points[k - runStart] = {view.VarX, view.VarY,
-                                   constantX ? heights.Z(line, k) : heights.Z(k, line)};
+      const int i = constantX ? line : k, j = constantX ? k : line;
+      view.Points[k - runStart] = {heights.X(i), heights.Y(j), heights.Z(i, j)};
       continue;
     }
     if (k > runStart) {

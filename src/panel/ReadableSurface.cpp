@@ -341,8 +341,6 @@ class ReadableDrawing {
     for (int k = 0; k <= lines_; ++k) {
       const int i = constantX ? line : k, j = constantX ? k : line;
       if (k < lines_ && Defined(i, j)) {
-        view_.VarX = heights_.X(i);
-        view_.VarY = heights_.Y(j);
         view_.Points[k - runStart] = Point(i, j);
         continue;
       }
