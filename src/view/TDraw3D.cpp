@@ -30,27 +30,23 @@ RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-// The drawn part of each strip of rows, set as a region in one go (the
-// strips are already in the banded order a region keeps): for a slanted
-// line a fraction of its bounds.
+// One rectangle to repaint, so that the painter clips to a rectangle and
+// copies with plain row copies (a region of several rectangles makes it clip
+// span by span, which costs more than the pixels it spares). Inside it only
+// the drawn part of each strip of rows is copied: the rest of the rectangle
+// already shows the raster.
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
-  QRegion region;
-  if (changes.cleared) {
-    region = rect();
-  } else {
-    std::array<PixelRect, RasterChanges::Strips> strips;
-    std::array<QRect, RasterChanges::Strips> rects;
-    const std::size_t count = changes.StripRects(strips);
-    for (std::size_t i = 0; i < count; ++i) rects[i] = ToQRect(strips[i]);
-    region.setRects(rects.data(), int(count));
-  }
+  const QRect requested = changes.cleared ? rect() : ToQRect(changes.drawn);
   repainting_ = &changes;
-  repaint(region);
+  repaintRect_ = requested;
+  repaint(requested);
   repainting_ = nullptr;
 }
 
-// A copy of each dirty rectangle from the screen-format twin; after a clear
-// not yet shown, a fill and the copy of what was drawn since.
+// After a clear the picture is the clear colour and what was drawn since: a
+// fill and a copy of each drawn strip. For the changes being repainted, the
+// drawn strips alone. Otherwise (an exposure, or a repaint that took in more
+// than the changes) a copy of each dirty rectangle from the screen-format twin.
 void RasterImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // On a scaled screen each picture pixel becomes whole device pixels of its
@@ -65,27 +61,35 @@ void RasterImage::paintEvent(QPaintEvent* event) {
     return QImage(reinterpret_cast<const uchar*>(raster_->ScreenBits()), raster_->Width(),
                   raster_->Height(), raster_->Width() * 4, QImage::Format_RGB32);
   };
-  const RasterChanges* clear = repainting_ ? repainting_ : pending_;
-  // After a clear, the clear colour and what was drawn since; once that is
-  // most of the picture, one copy of it all costs less than a fill and copies.
-  if (clear && clear->cleared && 2 * clear->drawn.Area() < bounds.width() * bounds.height()) {
-    const PixelColour colour = clear->clearColour;
-    painter.fillRect(dirty & bounds, QColor(colour.red, colour.green, colour.blue));
+  const auto copyStrips = [&](const RasterChanges& changes) {
     std::array<PixelRect, RasterChanges::Strips> strips;
-    const std::size_t count = clear->StripRects(strips);
+    const std::size_t count = changes.StripRects(strips);
     // With nothing drawn, the pixels need not even be read.
     if (count == 0) return;
     const QImage image = screenImage();
     for (std::size_t i = 0; i < count; ++i) {
       const QRect copied = ToQRect(strips[i]) & dirty & bounds;
-      if (!copied.isEmpty()) painter.drawImage(copied, image, copied);
+      if (!copied.isEmpty()) painter.drawImage(copied.topLeft(), image, copied);
     }
+  };
+  const bool asked = repainting_ && event->region() == QRegion(repaintRect_);
+  const RasterChanges* changes = repainting_ ? repainting_ : pending_;
+  // Once what was drawn since a clear is most of the picture, one copy of it
+  // all costs less than a fill and copies.
+  if (changes && changes->cleared && 2 * changes->drawn.Area() < bounds.width() * bounds.height()) {
+    const PixelColour colour = changes->clearColour;
+    painter.fillRect(dirty & bounds, QColor(colour.red, colour.green, colour.blue));
+    copyStrips(*changes);
+    return;
+  }
+  if (asked && !changes->cleared) {
+    copyStrips(*changes);
     return;
   }
   const QImage image = screenImage();
   for (const QRect& rect : event->region()) {
     const QRect copied = rect & bounds;
-    painter.drawImage(copied, image, copied);
+    painter.drawImage(copied.topLeft(), image, copied);
   }
 }
 

@@ -42,7 +42,8 @@ class RasterImage : public QWidget {
     pending_ = pending;
   }
   // Repaints at once what these changes of the raster cover: after a clear
-  // the whole image, otherwise the bounds of what was drawn.
+  // the whole image, otherwise the bounds of what was drawn, copying only the
+  // drawn part of each strip of rows.
   void RepaintChanges(const RasterChanges& changes);
 
  protected:
@@ -52,6 +53,7 @@ class RasterImage : public QWidget {
   const Raster* raster_ = nullptr;
   const RasterChanges* pending_ = nullptr;
   const RasterChanges* repainting_ = nullptr;  // set only while RepaintChanges paints
+  QRect repaintRect_;                           // and what it asked to repaint
 };
 
 class TDraw3D : public QMainWindow, public View3D {

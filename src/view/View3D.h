@@ -56,8 +56,8 @@ struct RasterChanges {
   bool Empty() const { return !cleared && drawn.Empty(); }
   void Add(const PixelRect& rect);
   // The drawn part of each strip, top to bottom, strips with the same
-  // columns joined: disjoint rectangles in the order a toolkit region keeps
-  // them. Returns how many it wrote into rects.
+  // columns joined: disjoint rectangles that cover every pixel drawn.
+  // Returns how many it wrote into rects.
   std::size_t StripRects(std::array<PixelRect, Strips>& rects) const;
 };
 
