@@ -53,7 +53,7 @@ class RasterImage : public QWidget {
   const Raster* raster_ = nullptr;
   const RasterChanges* pending_ = nullptr;
   const RasterChanges* repainting_ = nullptr;  // set only while RepaintChanges paints
-  QRect repaintRect_;                           // and what it asked to repaint
+  QRect repaintRect_;                          // and what it asked to repaint
 };
 
 class TDraw3D : public QMainWindow, public View3D {
