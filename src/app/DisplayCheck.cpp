@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/StartUp.h"
@@ -33,9 +34,17 @@ QStringList PluginFolders() {
   return folders;
 }
 
+// Any file libq<name>*.so in those folders. Compared by hand: a name filter
+// would build and compile a regular expression at every start.
 bool PluginInstalled(const QString& name) {
+  const QString prefix = "libq" + name;
   for (const QString& folder : PluginFolders()) {
-    if (!QDir(folder).entryList({"libq" + name + "*.so"}, QDir::Files).isEmpty()) return true;
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    if (std::any_of(files.begin(), files.end(), [&](const QString& file) {
+          return file.startsWith(prefix) && file.endsWith(".so");
+        })) {
+      return true;
+    }
   }
   return false;
 }

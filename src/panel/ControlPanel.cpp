@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolTip>
 #include <QValidator>
@@ -20,6 +22,7 @@
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/PanelFields.h"
+#include "panel/ProgramStyle.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
@@ -78,8 +81,12 @@ class VisibleTextValidator : public QValidator {
 
 void SetUpApplication() {
   QApplication::setApplicationName(ApplicationName);
-  QApplication::setWindowIcon(QIcon(":/zsurf/zsurf.png"));
-  QApplication::setStyle("Windows");
+  // Read as the PNG it is, and as nothing else: a reader left to find the
+  // format would load every image-format plugin to ask each about the file.
+  QImageReader icon(":/zsurf/zsurf.png", "png");
+  icon.setAutoDetectImageFormat(false);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+  QApplication::setStyle(NewProgramStyle());
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
 }
 
