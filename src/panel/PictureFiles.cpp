@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 
+#include "export/LoadExport.h"
 #include "numeric/FloatingPointFault.h"
 #include "view/LabelPainter.h"
 
@@ -123,15 +123,10 @@ bool WriteInto(QFileDevice& file, PictureFormat format, const Raster& raster,
       return file.write(encoded) == encoded.size();
     }
     case PictureFormat::Svg: {
-      QSvgGenerator generator;
-      generator.setOutputDevice(&file);
-      generator.setSize(size);
-      generator.setResolution(96);  // a picture pixel is a CSS pixel
-      generator.setViewBox(QRectF(-0.5, -0.5, size.width(), size.height()));
-      generator.setTitle("zsurf");
-      QPainter painter(&generator);
-      PaintRecording(painter, recording, size);
-      return painter.end();
+      const ExportFunctions* module = ExportModule(error);
+      return module && module->WriteSvg(file, size, [&](QPainter& painter) {
+        PaintRecording(painter, recording, size);
+      });
     }
     case PictureFormat::Pdf: {
       QPdfWriter writer(&file);

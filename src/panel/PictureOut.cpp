@@ -8,10 +8,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <array>
 
+#include "export/LoadExport.h"
 #include "panel/ControlPanel.h"
 #include "panel/PictureFiles.h"
 
@@ -101,24 +100,22 @@ void TControl_Panel::SavePicture() {
 }
 
 void TControl_Panel::PrintPicture() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName("zsurf");
-  QPrintDialog dialog(&printer, Draw3D.get());
-  if (dialog.exec() != QDialog::Accepted) return;
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    QMessageBox::critical(Draw3D.get(), ApplicationName, "The picture could not be printed.");
-    return;
-  }
   // The whole picture, as large as the page allows, its aspect kept.
-  const Raster& raster = Draw3D->Image();
-  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-  const double scale = std::min(page.width() / std::max(1, raster.Width()),
-                                page.height() / std::max(1, raster.Height()));
-  painter.scale(scale, scale);
-  painter.translate(0.5, 0.5);
-  PaintShownPicture(painter);
-  painter.end();
+  const auto paint = [this](QPainter& painter, const QRectF& page) {
+    const Raster& raster = Draw3D->Image();
+    const double scale = std::min(page.width() / std::max(1, raster.Width()),
+                                  page.height() / std::max(1, raster.Height()));
+    painter.scale(scale, scale);
+    painter.translate(0.5, 0.5);
+    PaintShownPicture(painter);
+  };
+  QString error;
+  const ExportFunctions* module = ExportModule(error);
+  if (module && module->Print(Draw3D.get(), "zsurf", paint) != PrintOutcome::Failed) return;
+  const QString message = error.isEmpty()
+                              ? QString("The picture could not be printed.")
+                              : QString("The picture could not be printed: %1.").arg(error);
+  QMessageBox::critical(Draw3D.get(), ApplicationName, message);
 }
 
 void TControl_Panel::ShowMouseAndKeys() {

@@ -3,7 +3,8 @@
 # recommended packages, and checks what it puts in place: the program, on the
 # PATH, and its desktop entry under Education/Math with the entry's icon; the
 # man page, the copyright, the changelog and the AppStream metainfo; lintian
-# finds no error in the package; the installed zsurf draws into a file with no
+# finds no error in the package; the installed zsurf draws a PNG and (through
+# its export module) an SVG into a file with no
 # display, and, started under Xvfb, shows both windows and ends with code 0 on
 # Exit. The package is removed
 # again at the end, unless zsurf was installed before. Installing needs root:
@@ -25,17 +26,18 @@ apt() {
 }
 installed() { dpkg-query -W -f='${Status}' zsurf 2>/dev/null | grep -q 'install ok installed'; }
 
-# The program, its desktop entry, its icon and its documents, and nothing
-# else: no tests, benchmarks or libraries of the build.
+# The program with its export module, its desktop entry, its icon and its
+# documents, and nothing else: no tests, benchmarks or libraries of the build.
 desktop=/usr/share/applications/zsurf.desktop
 icon=/usr/share/icons/hicolor/128x128/apps/zsurf.png
 man=/usr/share/man/man1/zsurf.1.gz
 copyright=/usr/share/doc/zsurf/copyright
 changelog=/usr/share/doc/zsurf/changelog.gz
 metainfo=/usr/share/metainfo/example.c_seed_c2314221.zsurf.metainfo.xml
+module=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/zsurf/zsurf-export.so
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }' | sort)
-[ "$files" = "$(printf '%s\n' /usr/bin/zsurf "$desktop" "$icon" "$man" "$copyright" "$changelog" \
-                 "$metainfo" | sort)" ] || fail "the package holds: $files"
+[ "$files" = "$(printf '%s\n' /usr/bin/zsurf "$module" "$desktop" "$icon" "$man" "$copyright" \
+                 "$changelog" "$metainfo" | sort)" ] || fail "the package holds: $files"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Qt is missing from Depends: $depends"
 grep -q 'libqt6svg6' <<<"$depends" || fail "Qt SVG is missing from Depends: $depends"
@@ -85,6 +87,10 @@ drawn=$(mktemp -d)
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zsurf --output "$drawn/p.png" ||
   fail "the installed zsurf could not draw without a display"
 file -b "$drawn/p.png" | grep -q '^PNG image data, 750 x 500' || fail "--output wrote no 750 x 500 PNG"
+# An SVG goes through the export module, found where the package put it.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zsurf --output "$drawn/p.svg" ||
+  fail "the installed zsurf could not write an SVG"
+grep -q '<svg' "$drawn/p.svg" || fail "--output wrote no SVG"
 rm -rf "$drawn"
 
 xsession_start 1024x768
