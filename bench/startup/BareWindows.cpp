@@ -8,13 +8,14 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QWidget view;
   view.setWindowTitle("Bare View");
-  view.move(10, 150);
-  view.resize(750, 500);
+  // The view window: the picture area with the menu bar and status line.
+  view.move(10, 176);
+  view.resize(750, 538);
   view.show();
   QWidget panel;
   panel.setWindowTitle("Bare Panel");
   panel.move(6, 1);
-  panel.resize(444, 149);
+  panel.resize(444, 175);
   panel.show();
   return app.exec();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end: the real zsurf under Xvfb, driven as a user would with xdotool:
-# type a formula, Start, look at the screen; a formula error read back from
+# what start-up loads; type a formula, Start, look at the screen; a formula error read back from
 # the dialog with Ctrl+C; Exit ends the process with code 0.
 #   e2e.sh ZSURF SCREEN_PROBE
 set -euo pipefail
@@ -20,6 +20,12 @@ xsession_start 1024x768
 zsurf_pid=$!
 panel=$(wait_window "Control Panel" 30)
 view=$(wait_window "Orthographic Projection of z=f(x,y)" 30)
+
+# Start-up maps only what showing the windows needs: not the export module
+# with Qt's SVG and print support, not the image-format plugins.
+for unneeded in zsurf-export libQt6Svg libQt6PrintSupport /imageformats/; do
+  if grep -q -- "$unneeded" "/proc/$zsurf_pid/maps"; then fail "$unneeded is loaded at start-up"; fi
+done
 
 # Controls, in the panel's client coordinates: the centres of EditRov, Start
 # and Exit.

@@ -6,7 +6,9 @@ xsession_start() {  # xsession_start WIDTHxHEIGHT
   xsession_dir=$(mktemp -d)
   fifo=$xsession_dir/display
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" 2>"$xsession_dir/xvfb.log" &
+  # -noreset: left to itself, the server resets whenever its last client
+  # leaves, and refuses the connections that arrive meanwhile.
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" 2>"$xsession_dir/xvfb.log" &
   xsession_pid=$!
   local number
   if ! read -r -t 20 number <"$fifo"; then
