@@ -1,10 +1,13 @@
-// Makes zsurf's icon from the screen: finds the drawing in a rectangle of the
+// Makes zsurf's icons from the screen: finds the drawing in a rectangle of the
 // X screen that shows a red wireframe on white, and scales the square around
-// it down to SIZE x SIZE pixels. White becomes transparent, so that the icon
-// sits on any background.
-//   icon_grab X Y WIDTH HEIGHT SIZE out.png
+// it down to SIZE x SIZE pixels for each output. White becomes transparent,
+// so that the icon sits on any background. An output named *.rgba holds the
+// bare pixels, four bytes each (red, green, blue, alpha, not premultiplied),
+// row by row: the windows' icon, which the program shows without a decoder.
+//   icon_grab X Y WIDTH HEIGHT SIZE:out.png [SIZE:out.rgba ...]
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -51,12 +54,30 @@ QImage RedOnTransparent(const QImage& redOnWhite) {
   return image;
 }
 
+// Writes the icon at the size and to the file that output names.
+bool Write(const QImage& square, const QString& output) {
+  const qsizetype colon = output.indexOf(':');
+  const int size = output.left(colon).toInt();
+  const QString path = output.mid(colon + 1);
+  if (colon <= 0 || size <= 0) return false;
+  const QImage icon = square.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (!path.endsWith(".rgba")) return icon.save(path);
+  const QImage pixels = icon.convertToFormat(QImage::Format_RGBA8888);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
+    if (file.write(row, 4 * pixels.width()) != 4 * pixels.width()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: icon_grab X Y WIDTH HEIGHT SIZE out.png\n");
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: icon_grab X Y WIDTH HEIGHT SIZE:out.png [SIZE:out.rgba ...]\n");
     return 2;
   }
   const QImage area = QGuiApplication::primaryScreen()
@@ -68,14 +89,13 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "icon_grab: nothing is drawn there\n");
     return 1;
   }
-  const int size = std::atoi(argv[5]);
   // Parts of the square outside the area come out transparent.
-  const QImage icon = RedOnTransparent(area)
-                          .copy(SquareAround(bounds))
-                          .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  if (!icon.save(argv[6])) {
-    std::fprintf(stderr, "icon_grab: cannot write %s\n", argv[6]);
-    return 2;
+  const QImage square = RedOnTransparent(area).copy(SquareAround(bounds));
+  for (int i = 5; i < argc; ++i) {
+    if (!Write(square, QString::fromLocal8Bit(argv[i]))) {
+      std::fprintf(stderr, "icon_grab: cannot write %s\n", argv[i]);
+      return 2;
+    }
   }
   return 0;
 }

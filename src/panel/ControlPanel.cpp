@@ -5,12 +5,13 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResource>
 #include <QToolTip>
 #include <QValidator>
 #include <algorithm>
@@ -81,11 +82,14 @@ class VisibleTextValidator : public QValidator {
 
 void SetUpApplication() {
   QApplication::setApplicationName(ApplicationName);
-  // Read as the PNG it is, and as nothing else: a reader left to find the
-  // format would load every image-format plugin to ask each about the file.
-  QImageReader icon(":/zsurf/zsurf.png", "png");
-  icon.setAutoDetectImageFormat(false);
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+  // The windows' icon: the program's icon at 64 x 64, as bare pixels that
+  // need no image decoder (a PNG's costs a third of a megabyte at start-up).
+  const QResource icon(":/zsurf/zsurf-64.rgba");
+  if (icon.compressionAlgorithm() == QResource::NoCompression &&
+      icon.size() == WindowIconSide * WindowIconSide * 4) {
+    const QImage pixels(icon.data(), WindowIconSide, WindowIconSide, QImage::Format_RGBA8888);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pixels)));
+  }
   QApplication::setStyle(NewProgramStyle());
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
 }

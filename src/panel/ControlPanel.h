@@ -48,9 +48,11 @@ class TControl_Panel;
 
 // The application's name: the title of fault reports.
 inline constexpr char ApplicationName[] = "zsurf";
+// The side of the windows' icon, in pixels.
+inline constexpr int WindowIconSide = 64;
 
 // What the program's windows share, set once the application object exists:
-// the application's name; Qt's Windows style, the bevelled controls of the
+// the application's name; the icon; Qt's Windows style, the bevelled controls of the
 // desktop that the panel's layout was drawn for (lighter to start, too, than
 // the default style); and where the layout's font is missing, a sans-serif
 // of the same pixel sizes.

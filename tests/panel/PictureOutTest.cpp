@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -233,16 +234,34 @@ TEST_F(PictureOut, TheHelpMenuExplainsTheKeysAndNamesTheVersionAndLicence) {
   }
 }
 
+// Both windows carry the icon made with the desktop's, at its own size; and
+// it is the same picture as the desktop's.
 TEST_F(ControlPanel, TheWindowsCarryTheProgramsIcon) {
-  const QImage expected =
-      QImage(ZSURF_SOURCE "/packaging/zsurf.png").convertToFormat(QImage::Format_ARGB32);
-  ASSERT_FALSE(expected.isNull());
+  QFile file(ZSURF_SOURCE "/packaging/zsurf-64.rgba");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray pixels = file.readAll();
+  ASSERT_EQ(pixels.size(), WindowIconSide * WindowIconSide * 4);
+  const QImage expected = QImage(reinterpret_cast<const uchar*>(pixels.constData()), WindowIconSide,
+                                 WindowIconSide, QImage::Format_RGBA8888)
+                              .convertToFormat(QImage::Format_ARGB32);
   for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&View())}) {
     const QIcon icon = window->windowIcon();
     ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{expected.size()});
     EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
               expected);
   }
+  const QImage desktop = QImage(ZSURF_SOURCE "/packaging/zsurf.png")
+                             .scaled(expected.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(desktop.size(), expected.size());
+  long difference = 0;
+  for (int y = 0; y < desktop.height(); ++y) {
+    for (int x = 0; x < desktop.width(); ++x)
+      difference += std::abs(qAlpha(desktop.pixel(x, y)) - qAlpha(expected.pixel(x, y)));
+  }
+  // Two scalings of one drawing differ by a few levels of coverage at most.
+  EXPECT_LT(double(difference) / (desktop.width() * desktop.height()), 4.0);
 }
 
 }  // namespace
