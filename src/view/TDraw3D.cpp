@@ -36,11 +36,13 @@ RasterImage::RasterImage(QWidget* parent) : QWidget(parent) {
 // the drawn part of each strip of rows is copied: the rest of the rectangle
 // already shows the raster.
 void RasterImage::RepaintChanges(const RasterChanges& changes) {
-  const QRect requested = changes.cleared ? rect() : ToQRect(changes.drawn);
   repainting_ = &changes;
-  repaintRect_ = requested;
-  repaint(requested);
+  repaint(RepaintedRect(changes));
   repainting_ = nullptr;
+}
+
+QRect RasterImage::RepaintedRect(const RasterChanges& changes) const {
+  return changes.cleared ? rect() : ToQRect(changes.drawn);
 }
 
 // After a clear the picture is the clear colour and what was drawn since: a
@@ -72,7 +74,7 @@ void RasterImage::paintEvent(QPaintEvent* event) {
       if (!copied.isEmpty()) painter.drawImage(copied.topLeft(), image, copied);
     }
   };
-  const bool asked = repainting_ && event->region() == QRegion(repaintRect_);
+  const bool asked = repainting_ && event->region() == QRegion(RepaintedRect(*repainting_));
   const RasterChanges* changes = repainting_ ? repainting_ : pending_;
   // Once what was drawn since a clear is most of the picture, one copy of it
   // all costs less than a fill and copies.

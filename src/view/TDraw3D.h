@@ -52,8 +52,10 @@ class RasterImage : public QWidget {
  private:
   const Raster* raster_ = nullptr;
   const RasterChanges* pending_ = nullptr;
+  // What RepaintChanges asks to repaint for these changes.
+  QRect RepaintedRect(const RasterChanges& changes) const;
+
   const RasterChanges* repainting_ = nullptr;  // set only while RepaintChanges paints
-  QRect repaintRect_;                          // and what it asked to repaint
 };
 
 class TDraw3D : public QMainWindow, public View3D {
