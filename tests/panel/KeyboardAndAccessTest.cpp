@@ -128,19 +128,9 @@ TEST_F(ControlPanel, TheViewWindowTakesTheKeyboard) {
   QTest::keyClick(&View(), Qt::Key_Left);
   QTRY_COMPARE(Edit("EditAlfa")->text(), "35");
 
-  bool dialogShown = false;
-  QTimer poll;
-  poll.setInterval(0);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll.stop();
-    dialogShown = true;
-    dialog->reject();
-  });
-  poll.start();
+  const NextDialog<QFileDialog> dialog([](QFileDialog& dialog) { dialog.reject(); });
   QTest::keyClick(&View(), Qt::Key_S, Qt::ControlModifier);
-  QTRY_VERIFY(dialogShown);
+  QTRY_VERIFY(dialog.answered);
 }
 
 }  // namespace

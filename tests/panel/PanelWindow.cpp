@@ -7,26 +7,20 @@
 
 namespace zsurf {
 
-NextMessageBox::NextMessageBox(bool pressCopy) : pressCopy_(pressCopy) {
-  poll_.setInterval(0);
-  QObject::connect(&poll_, &QTimer::timeout, [this] { Inspect(); });
-  poll_.start();
-}
+NextMessageBox::NextMessageBox(bool pressCopy)
+    : pressCopy_(pressCopy), next_([this](QMessageBox& box) { Inspect(box); }) {}
 
-void NextMessageBox::Inspect() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (!box || !box->isVisible()) return;
-  poll_.stop();
+void NextMessageBox::Inspect(QMessageBox& box) {
   seen = true;
-  title = box->windowTitle();
-  text = box->text();
-  icon = box->icon();
-  for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+  title = box.windowTitle();
+  text = box.text();
+  icon = box.icon();
+  for (const QAbstractButton* button : box.buttons()) buttons << button->text();
   if (pressCopy_) {
-    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
     clipboard = QGuiApplication::clipboard()->text();
   }
-  box->button(QMessageBox::Ok)->click();
+  box.button(QMessageBox::Ok)->click();
 }
 
 int RunEventLoop(const std::function<void()>& firstStep, int milliseconds) {

@@ -1,10 +1,11 @@
 #pragma once
 // What the window tests of the control panel share: a fixture with the panel
-// shown and active, a reader of the next modal message box, and the event loop
-// run as the program's main runs it.
+// shown and active, answers to the next modal dialog and message box, and the
+// event loop run as the program's main runs it.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "Drawings.h"
@@ -26,6 +28,29 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace zsurf {
 
+// Answers the next modal dialog of this type as soon as it shows (the answer
+// must close it); answered tells whether one showed.
+template <typename Dialog>
+class NextDialog {
+ public:
+  explicit NextDialog(std::function<void(Dialog&)> answer) : answer_(std::move(answer)) {
+    poll_.setInterval(0);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll_.stop();
+      answered = true;
+      answer_(*dialog);
+    });
+    poll_.start();
+  }
+  bool answered = false;
+
+ private:
+  std::function<void(Dialog&)> answer_;
+  QTimer poll_;
+};
+
 // Reads the next modal message box as soon as it shows, optionally presses
 // Ctrl+C in it, and closes it with its OK button.
 class NextMessageBox {
@@ -37,9 +62,9 @@ class NextMessageBox {
   QStringList buttons;
 
  private:
-  void Inspect();
+  void Inspect(QMessageBox& box);
   bool pressCopy_;
-  QTimer poll_;
+  NextDialog<QMessageBox> next_;
 };
 
 // Runs the application's event loop as the program's main does, with the

@@ -38,24 +38,16 @@ class PictureOut : public ControlPanel {
   // (none: the one it offers); the dialog as it showed is handed to inspect.
   void SaveThroughDialog(const QString& path, const QString& filter = {},
                          const std::function<void(QFileDialog&)>& inspect = {}) {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      poll.stop();
-      answered = true;
-      if (inspect) inspect(*dialog);
-      if (!filter.isEmpty()) dialog->selectNameFilter(filter);
-      dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    const NextDialog<QFileDialog> dialog([&](QFileDialog& dialog) {
+      if (inspect) inspect(dialog);
+      if (!filter.isEmpty()) dialog.selectNameFilter(filter);
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
       // Typed, as a user would: the path need not exist.
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-      static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept checks the name
+      dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+      static_cast<QDialog&>(dialog).accept();  // the file dialog's own accept checks the name
     });
-    poll.start();
     Action(View().FileMenu(), "&Save picture...")->trigger();
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(dialog.answered);
   }
   QString Path(const char* name) const { return folder.filePath(name); }
 
@@ -195,21 +187,13 @@ TEST_F(PictureOut, PrintDrawsThePictureOnThePrintersPage) {
   Type("EditRov", "x*y");
   ClickStart();
   const QString pdf = Path("printed.pdf");
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(0);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll.stop();
-    answered = true;
-    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-    dialog->printer()->setOutputFileName(pdf);
-    dialog->done(QDialog::Accepted);
+  const NextDialog<QPrintDialog> dialog([&](QPrintDialog& dialog) {
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog.printer()->setOutputFileName(pdf);
+    dialog.done(QDialog::Accepted);
   });
-  poll.start();
   Action(View().FileMenu(), "&Print...")->trigger();
-  EXPECT_TRUE(answered);
+  EXPECT_TRUE(dialog.answered);
   EXPECT_TRUE(FileBytes(pdf).startsWith("%PDF-"));
 }
 
