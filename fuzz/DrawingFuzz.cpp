@@ -20,8 +20,8 @@
 
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
-#include "panel/PanelFields.h"
-#include "panel/PlotDriver.h"
+#include "plot/PanelFields.h"
+#include "plot/PlotDriver.h"
 
 namespace zsurf {
 namespace {

@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <algorithm>
 
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 
 namespace zsurf {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "panel/PictureFiles.h"
-#include "panel/PictureOptions.h"
+#include "plot/PictureOptions.h"
 
 namespace zsurf {
 

@@ -22,7 +22,7 @@
 #include "panel/FieldText.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 #include "panel/ProgramStyle.h"
 #include "ui_ControlPanel.h"
 

@@ -32,9 +32,9 @@
 #include <optional>
 #include <string>
 
-#include "panel/Explore.h"
-#include "panel/PictureOptions.h"
-#include "panel/PlotDriver.h"
+#include "plot/Explore.h"
+#include "plot/PictureOptions.h"
+#include "plot/PlotDriver.h"
 #include "view/TDraw3D.h"
 
 class QLineEdit;

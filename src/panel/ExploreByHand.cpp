@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "panel/ControlPanel.h"
-#include "panel/Explore.h"
+#include "plot/Explore.h"
 #include "panel/FieldText.h"
 #include "panel/MessageDialog.h"
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 
 namespace zsurf {
 

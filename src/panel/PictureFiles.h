@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 #include "view/View3D.h"
 
 class QImage;

@@ -3,7 +3,7 @@
 // the grid lines in the plain drawing's order, each segment in its height's
 // colour or red, whole or in its visible pieces, the hook after each line.
 
-#include "panel/ReadableSurface.h"
+#include "plot/ReadableSurface.h"
 
 #include <algorithm>
 #include <array>

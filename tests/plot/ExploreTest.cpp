@@ -2,7 +2,7 @@
 // that reads back as itself, the scale window never collapses, and zooming
 // keeps the point under the pointer where it is.
 
-#include "panel/Explore.h"
+#include "plot/Explore.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "numeric/Numeric.h"
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 
 namespace zsurf {
 namespace {

@@ -1,4 +1,4 @@
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel/PanelFields.h"
+#include "plot/PanelFields.h"
 
 #include <algorithm>
 #include <charconv>

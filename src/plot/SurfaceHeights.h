@@ -13,7 +13,7 @@
 
 #include "formula/Formula.h"
 #include "numeric/FloatingPointFault.h"
-#include "panel/PictureOptions.h"
+#include "plot/PictureOptions.h"
 
 namespace zsurf {
 

@@ -2,7 +2,7 @@
 // picture a fresh run draws, failures come out where a fresh run meets them,
 // and gaps leave out exactly the points where the formula is undefined.
 
-#include "panel/SurfaceHeights.h"
+#include "plot/SurfaceHeights.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "Drawings.h"
 #include "numeric/FloatingPointFault.h"
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 
 namespace zsurf {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Drawings.h"
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 #include "view/DepthBuffer.h"
 
 namespace zsurf {

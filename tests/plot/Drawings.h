@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 
 namespace zsurf {
 

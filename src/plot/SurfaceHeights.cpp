@@ -1,4 +1,4 @@
-#include "panel/SurfaceHeights.h"
+#include "plot/SurfaceHeights.h"
 
 #include "numeric/Numeric.h"
 #include "view/View3D.h"

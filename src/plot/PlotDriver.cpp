@@ -1,10 +1,10 @@
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "numeric/Numeric.h"
-#include "panel/ReadableSurface.h"
+#include "plot/ReadableSurface.h"
 
 namespace zsurf {
 

@@ -3,7 +3,7 @@
 // colour by height, the box with its axes and ticks. It needs every height
 // before the first line.
 
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 
 namespace zsurf {
 

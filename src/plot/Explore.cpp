@@ -1,4 +1,4 @@
-#include "panel/Explore.h"
+#include "plot/Explore.h"
 
 #include <charconv>
 #include <cmath>

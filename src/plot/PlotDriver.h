@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "panel/PictureOptions.h"
-#include "panel/SurfaceHeights.h"
+#include "plot/PictureOptions.h"
+#include "plot/SurfaceHeights.h"
 #include "view/View3D.h"
 
 namespace zsurf {

@@ -1,7 +1,7 @@
 // The readable drawing as a whole: what reaches the vector writers, the
 // colours, the box's labels, the grids, the gaps, and how a run ends.
 
-#include "panel/ReadableSurface.h"
+#include "plot/ReadableSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel/PlotDriver.h"
+#include "plot/PlotDriver.h"
 
 #include <gtest/gtest.h>
 
