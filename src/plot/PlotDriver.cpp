@@ -1,23 +1,12 @@
 #include "plot/PlotDriver.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "numeric/Numeric.h"
-#include "plot/ReadableSurface.h"
+#include "numeric/FloatingPointFault.h"
 
 namespace zsurf {
 
 namespace {
-
-enum class Family { ConstantX, ConstantY };
-
-// A fortieth of the range for the classic grid, with the constant held in
-// extended precision; an interval's width for the others.
-double GridStep(double bound1, double bound2, int lines) {
-  const Extended range = Extended{bound2} - bound1;
-  return StoreDouble(lines == GridIntervals + 1 ? range * 0.025L : range / (lines - 1));
-}
 
 void SetParameters(View3D& view, const FormulaParameters& parameters) {
   view.VarK = parameters.K;
@@ -32,64 +21,97 @@ SurfaceHeights::Source SourceOf(const PlotFields& fields, const PictureOptions& 
   return {fields.Formula, fields.Limits, fields.Parameters, options.GridLines, options.Gaps};
 }
 
-void PrepareView(View3D& view, const PlotFields& fields, int lines) {
-  view.ViewX1 = fields.ViewX1;
-  view.ViewX2 = fields.ViewX2;
-  view.ViewY1 = fields.ViewY1;
-  view.ViewY2 = fields.ViewY2;
-
-  view.ClearImage(255, 255, 255);
-  view.SetViewport(view.ViewX1, view.ViewX2, view.ViewY1, view.ViewY2);
-  view.SetProjection(fields.Alfa, fields.Beta);
-  view.ColorR = 255;
-  view.ColorG = 0;
-  view.ColorB = 0;
-  view.StepX = GridStep(fields.Limits.BoundX1, fields.Limits.BoundX2, lines);
-  view.StepY = GridStep(fields.Limits.BoundY1, fields.Limits.BoundY2, lines);
-  SetParameters(view, fields.Parameters);
-}
-
-RunOutcome Ended(RunEnd end, std::string error = {}) {
-  RunOutcome outcome;
-  outcome.End = end;
-  outcome.Error = std::move(error);
-  return outcome;
-}
-
-// Draws the points of one line in the view's buffer; with gaps, only the runs
-// of defined points, so that no segment touches a point left out.
-void DrawGridLine(View3D& view, const SurfaceHeights& heights, Family family, int line) {
-  const int count = heights.Lines();
-  const bool constantX = family == Family::ConstantX;
-  int runStart = 0;
-  for (int k = 0; k <= count; ++k) {
-    const bool defined =
-        k < count && (constantX ? heights.Defined(line, k) : heights.Defined(k, line));
-    if (defined) {
-      const int i = constantX ? line : k, j = constantX ? k : line;
-      view.Points[k - runStart] = {heights.X(i), heights.Y(j), heights.Z(i, j)};
-      continue;
-    }
-    if (k > runStart) {
-      view.DrawPolyline(view.Points, std::uint16_t(k - runStart), view.ColorR, view.ColorG,
-                        view.ColorB);
-    }
-    runStart = k + 1;
-  }
-}
-
-RunOutcome WithGaps(RunOutcome outcome, const SurfaceHeights& heights) {
-  outcome.UndefinedPoints = heights.UndefinedPoints();
-  if (outcome.UndefinedPoints > 0) outcome.FirstUndefined = heights.FirstUndefined().Text();
-  return outcome;
+// The buffers of drawings whose owner keeps none.
+PictureScratch& SharedScratch() {
+  static thread_local PictureScratch scratch;
+  return scratch;
 }
 
 }  // namespace
 
-RunOutcome FailedRun(const SurfaceHeights& heights) {
-  const PointFailure& failure = heights.Failure();
-  if (failure.Fault) RaiseFault(*failure.Fault);
-  return Ended(RunEnd::FormulaError, failure.Message);
+PlotDrawing::PlotDrawing(View3D& view, const PlotFields& fields, const PictureOptions& options,
+                         SurfaceHeights& heights, PictureScratch* scratch)
+    : view_(view),
+      fields_(fields),
+      options_(options),
+      heights_(heights),
+      scratch_(scratch ? *scratch : SharedScratch()) {}
+
+PlotDrawing::~PlotDrawing() = default;
+
+// The design's run: the scale window and the parameters into the view, the
+// raster cleared, the viewport, the projection and the colour set, the
+// formula compiled. A fault in the viewport leaves the raster cleared.
+void PlotDrawing::Prepare() {
+  view_.ViewX1 = fields_.ViewX1;
+  view_.ViewX2 = fields_.ViewX2;
+  view_.ViewY1 = fields_.ViewY1;
+  view_.ViewY2 = fields_.ViewY2;
+  view_.ClearImage(255, 255, 255);
+  view_.SetViewport(view_.ViewX1, view_.ViewX2, view_.ViewY1, view_.ViewY2);
+  view_.SetProjection(fields_.Alfa, fields_.Beta);
+  view_.ColorR = 255;
+  view_.ColorG = 0;
+  view_.ColorB = 0;
+  SetParameters(view_, fields_.Parameters);
+  heights_.Prepare(view_, SourceOf(fields_, options_));
+
+  context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
+  scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
+  if (options_.NeedsEveryHeightFirst()) {
+    heights_.EvaluateLinesBefore(view_, heights_.Lines());
+    scratch_.grid.ProjectEvaluated(view_, heights_);
+  }
+  layers_ = LayersFor(options_);
+}
+
+bool PlotDrawing::Step() {
+  if (Ended()) return false;
+  try {
+    if (state_ == State::Ready) {
+      state_ = State::Drawing;
+      Prepare();
+    }
+    return StepLayers();
+  } catch (const FloatingPointFault&) {
+    state_ = State::Faulted;
+    throw;
+  }
+}
+
+bool PlotDrawing::StepLayers() {
+  while (layer_ < layers_.size()) {
+    PictureLayer& layer = *layers_[layer_];
+    const LayerStep step = layer.DrawNext(*context_);
+    if (step == LayerStep::Failed) {
+      const PointFailure& failure = heights_.Failure();
+      state_ = failure.Fault ? State::Faulted : State::FormulaError;
+      if (failure.Fault) RaiseFault(*failure.Fault);
+      return false;
+    }
+    if (step == LayerStep::Finished) ++layer_;
+    if (layer.DrawsPolylines()) {
+      ++polylines_;
+      return true;
+    }
+  }
+  state_ = State::Done;
+  return false;
+}
+
+void PlotDrawing::Stop() {
+  if (!Ended()) state_ = State::Stopped;
+}
+
+RunOutcome PlotDrawing::Outcome() const {
+  RunOutcome outcome;
+  outcome.End = state_ == State::Done           ? RunEnd::Done
+                : state_ == State::FormulaError ? RunEnd::FormulaError
+                                                : RunEnd::Stopped;
+  if (state_ == State::FormulaError) outcome.Error = heights_.Failure().Message;
+  outcome.UndefinedPoints = heights_.UndefinedPoints();
+  if (outcome.UndefinedPoints > 0) outcome.FirstUndefined = heights_.FirstUndefined().Text();
+  return outcome;
 }
 
 RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PolylineHook& afterPolyline) {
@@ -98,29 +120,13 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PolylineHoo
 }
 
 RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOptions& options,
-                       SurfaceHeights& heights, const PolylineHook& afterPolyline) {
-  PrepareView(view, fields, options.GridLines);
-  heights.Prepare(view, SourceOf(fields, options));
-  if (options.NeedsEveryHeightFirst()) {
-    heights.EvaluateLinesBefore(view, heights.Lines());
-    return WithGaps(DrawReadableSurface(view, options, heights, afterPolyline), heights);
+                       SurfaceHeights& heights, const PolylineHook& afterPolyline,
+                       PictureScratch* scratch) {
+  PlotDrawing drawing(view, fields, options, heights, scratch);
+  while (drawing.Step()) {
+    if (afterPolyline && afterPolyline() == HookAnswer::Stop) drawing.Stop();
   }
-  return WithGaps(DrawGridLines(view, options, heights, afterPolyline), heights);
-}
-
-RunOutcome DrawGridLines(View3D& view, const PictureOptions&, SurfaceHeights& heights,
-                         const PolylineHook& afterPolyline) {
-  for (const Family family : {Family::ConstantX, Family::ConstantY}) {
-    for (int line = 0; line < heights.Lines(); ++line) {
-      if (family == Family::ConstantX) {
-        heights.EvaluateLinesBefore(view, line + 1);
-        if (heights.FailedLine() == line) return FailedRun(heights);
-      }
-      DrawGridLine(view, heights, family, line);
-      if (afterPolyline && afterPolyline() == HookAnswer::Stop) return Ended(RunEnd::Stopped);
-    }
-  }
-  return Ended(RunEnd::Done);
+  return drawing.Outcome();
 }
 
 std::optional<PlaneBounds> ProjectedBounds(View3D& view, const PlotFields& fields,

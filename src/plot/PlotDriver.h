@@ -1,28 +1,34 @@
 #pragma once
-// The surface plot driver without any window. One run clears the view's
-// raster, sets the viewport, the projection and the red line colour, compiles
-// the formula once and draws two families of grid lines over the function
-// limits: first the lines of constant x, each running along y, then the lines
-// of constant y, each running along x. A hook runs after every polyline; the
-// window shell uses it to repaint, to serve pending input and to stop a run.
+// The surface plot driver without any window. A drawing clears the view's
+// raster, sets the viewport, the projection and the red line colour,
+// compiles the formula once and draws the picture's layers in order (see
+// PictureLayers.h): with every option off, two families of grid lines over
+// the function limits, first the lines of constant x, each running along y,
+// then the lines of constant y, each running along x.
 //
-// A frame (a picture made by the mouse, the keys or an animation) is the same
-// run without the hook, on heights kept from the run before when the formula,
-// the limits, the parameters and the grid are the same: so a frame is the
-// picture a Start draws for the same fields, by construction.
+// A drawing is an object that its owner steps, one polyline a step: a Start
+// shows the picture and serves pending events between steps, and can stop
+// or abandon the drawing there. A frame (a picture made by the mouse, the
+// keys or an animation) is the same drawing stepped to its end at once, on
+// heights kept from the picture before when the formula, the limits, the
+// parameters and the grid are the same: so a frame is the picture a Start
+// draws for the same fields, by construction.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "plot/PictureLayers.h"
 #include "plot/PictureOptions.h"
 #include "plot/SurfaceHeights.h"
 #include "view/View3D.h"
 
 namespace zsurf {
 
-// Everything a run reads from the control panel, read and checked before the
-// run starts.
+// Everything a drawing reads from the control panel, read and checked before
+// it starts.
 struct PlotFields {
   double ViewX1 = 0, ViewX2 = 0, ViewY1 = 0, ViewY2 = 0;  // the scale window
   FunctionLimits Limits;
@@ -30,9 +36,6 @@ struct PlotFields {
   std::string Formula;
   FormulaParameters Parameters;
 };
-
-enum class HookAnswer { Continue, Stop };
-using PolylineHook = std::function<HookAnswer()>;
 
 enum class RunEnd { Done, FormulaError, Stopped };
 struct RunOutcome {
@@ -43,30 +46,67 @@ struct RunOutcome {
   std::string FirstUndefined;
 };
 
-// One drawing run with every option off, evaluating afresh.
+class PlotDrawing {
+ public:
+  enum class State {
+    Ready,         // nothing drawn yet: the first step clears and prepares
+    Drawing,       // some polylines drawn, more to come
+    Done,          // every layer drawn
+    FormulaError,  // ended by a formula message; what was drawn before stays
+    Stopped,       // stopped by its owner after a polyline
+    Faulted,       // ended by a floating-point fault, which Step raised
+  };
+
+  // The view, the heights and the scratch outlive the drawing; the fields
+  // and the options are its own. Without a scratch of its owner's, the
+  // drawing uses its thread's: a drawing suspended between steps needs one
+  // that no other drawing uses meanwhile.
+  PlotDrawing(View3D& view, const PlotFields& fields, const PictureOptions& options,
+              SurfaceHeights& heights, PictureScratch* scratch = nullptr);
+  ~PlotDrawing();
+
+  // Draws the next polyline, with what the picture draws before it on the
+  // first step, and tells whether it drew one; false once the drawing has
+  // ended. A formula message ends it before the line being sampled is drawn;
+  // a floating-point fault propagates as FloatingPointFault, leaving what
+  // was drawn. Nothing is repainted here.
+  bool Step();
+  // Ends the drawing after the polyline just drawn.
+  void Stop();
+
+  State state() const { return state_; }
+  bool Ended() const { return state_ != State::Ready && state_ != State::Drawing; }
+  int Polylines() const { return polylines_; }
+  // How the drawing ended (Stopped for a fault) with the gaps it met.
+  RunOutcome Outcome() const;
+
+ private:
+  void Prepare();
+  bool StepLayers();
+
+  View3D& view_;
+  const PlotFields fields_;
+  const PictureOptions options_;
+  SurfaceHeights& heights_;
+  PictureScratch& scratch_;
+  std::unique_ptr<PictureContext> context_;
+  std::vector<std::unique_ptr<PictureLayer>> layers_;
+  std::size_t layer_ = 0;
+  State state_ = State::Ready;
+  int polylines_ = 0;
+};
+
+enum class HookAnswer { Continue, Stop };
+using PolylineHook = std::function<HookAnswer()>;
+
+// One drawing with every option off, evaluating afresh.
 RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PolylineHook& afterPolyline);
 
-// One drawing run. Stores the scale window and the parameters into the view,
-// then draws, evaluating what heights does not hold yet for these fields. A
-// formula message ends the run before the line being sampled is drawn; the
-// lines drawn before stay. The hook (when there is one) runs after every
-// polyline, and its Stop ends the run after the polyline just drawn. A
-// floating-point fault propagates as FloatingPointFault, leaving what was
-// drawn. Nothing is repainted here: that is the hook's and the caller's
-// business.
+// One drawing stepped to its end, the hook (when there is one) after every
+// polyline; its Stop ends the drawing after the polyline just drawn.
 RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOptions& options,
-                       SurfaceHeights& heights, const PolylineHook& afterPolyline);
-
-// The part of a run after the heights are known: the grid's polylines as the
-// options want them. The readable options (hidden lines, colour, box) have a
-// drawing of their own; this is the plain one.
-RunOutcome DrawGridLines(View3D& view, const PictureOptions& options, SurfaceHeights& heights,
-                         const PolylineHook& afterPolyline);
-
-// How a run ends where the evaluation stopped at heights' failed line: a
-// formula message ends it, a fault propagates, as when the point was first
-// evaluated.
-RunOutcome FailedRun(const SurfaceHeights& heights);
+                       SurfaceHeights& heights, const PolylineHook& afterPolyline,
+                       PictureScratch* scratch = nullptr);
 
 // The rectangle of the viewing plane that the surface's points occupy, seen
 // from the fields' angles; nothing when no point is defined. Evaluates what

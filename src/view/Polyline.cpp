@@ -7,16 +7,28 @@
 
 namespace zsurf {
 
+ProjectedPoint View3D::Project(const SpacePoint& point, double towardsX, double towardsY,
+                               double towardsZ) const {
+  const PlanePoint p = ProjectPoint(point);
+  return {{MapToColumn(p.u), MapToRow(p.v)},
+          MapToX(p.u),
+          MapToY(p.v),
+          towardsX * point.x + towardsY * point.y + towardsZ * point.z};
+}
+
 void View3D::DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,
                          std::uint8_t green, std::uint8_t blue) {
-  const PlanePoint a = ProjectPoint(from);
-  const PlanePoint b = ProjectPoint(to);
-  const PixelPoint first{MapToColumn(a.u), MapToRow(a.v)};
-  const PixelPoint second{MapToColumn(b.u), MapToRow(b.v)};
-  DrawLine(first, second, red, green, blue);
+  const ProjectedPoint a = Project(from, 0, 0, 0);
+  const ProjectedPoint b = Project(to, 0, 0, 0);
+  DrawProjectedSegment(a, b, {red, green, blue});
+}
+
+void View3D::DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
+                                  PixelColour colour) {
+  DrawLine(from.pixel, to.pixel, colour.red, colour.green, colour.blue);
   // The vector writers get the segments the raster got.
-  if (recorder_ && OnImage(first) && OnImage(second)) {
-    recorder_->Line({MapToX(a.u), MapToY(a.v), MapToX(b.u), MapToY(b.v), {red, green, blue}});
+  if (recorder_ && OnImage(from.pixel) && OnImage(to.pixel)) {
+    recorder_->Line({from.x, from.y, to.x, to.y, colour});
   }
 }
 

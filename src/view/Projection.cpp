@@ -37,4 +37,10 @@ PlanePoint View3D::ProjectPoint(const SpacePoint& point) const {
           StoreDouble(Extended(Pxv) * point.x + Extended(Pyv) * point.y + Extended(Pzv) * point.z)};
 }
 
+PicturePoint View3D::UnroundedPictureOf(const SpacePoint& point) const {
+  const Extended u = Extended(Pxu) * point.x + Extended(Pyu) * point.y + Extended(Pzu) * point.z;
+  const Extended v = Extended(Pxv) * point.x + Extended(Pyv) * point.y + Extended(Pzv) * point.z;
+  return {double(Extended(MapKX) * u + MapQX), double(Extended(MapQY) - Extended(MapKY) * v)};
+}
+
 }  // namespace zsurf

@@ -27,6 +27,21 @@ struct PixelPoint {
   std::int32_t column = 0, row = 0;
 };
 
+// A space point as a drawing places it, projected once: the pixel its plane
+// point rounds to (OffRaster when none), the unrounded picture point there,
+// and its depth towards the viewer.
+struct ProjectedPoint {
+  PixelPoint pixel;
+  double x = 0, y = 0;
+  double depth = 0;
+};
+
+// The unrounded picture point of a space point, in extended precision
+// throughout: a coordinate beyond the double range comes out infinite.
+struct PicturePoint {
+  double x = 0, y = 0;
+};
+
 // Pixels [left, right) x [top, bottom) of the raster.
 struct PixelRect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -106,7 +121,6 @@ class View3D {
   double Pxu = 0, Pxv = 0, Pyu = 0, Pyv = 0, Pzu = 0, Pzv = 0;
   double ViewX1 = 0, ViewX2 = 0, ViewY1 = 0, ViewY2 = 0;
   double VarX = 0, VarY = 0, VarZ = 0;
-  double StepX = 0, StepY = 0;
   double VarK = 0, VarT = 0, VarR = 0, VarS = 0, VarN = 0;
   PointBuffer Points{};
 
@@ -138,6 +152,17 @@ class View3D {
   PlanePoint ProjectPoint(const SpacePoint& point) const;
   void DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,
                    std::uint8_t green, std::uint8_t blue);
+  // The point as DrawSegment places it, with its depth along the direction
+  // (x, y, z) towards the viewer; raises ProjectPoint's fault.
+  ProjectedPoint Project(const SpacePoint& point, double towardsX, double towardsY,
+                         double towardsZ) const;
+  // The space point's picture point without rounding to doubles on the way
+  // and without any fault: for what the plain drawing never projects (the
+  // box's corners, the cells of the depth buffer).
+  PicturePoint UnroundedPictureOf(const SpacePoint& point) const;
+  // DrawSegment for two points already projected.
+  void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
+                            PixelColour colour);
   // Draws the n - 1 segments through points[0 .. n-1]; n above the buffer's
   // size counts as the size, so nothing past the buffer is read.
   void DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
@@ -148,6 +173,9 @@ class View3D {
   // centre, lies no more than tolerance behind the nearest depth there. The
   // recorder gets each run of visible pixels as a line of its own.
   void DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, PixelColour colour,
+                          const DepthBuffer& depth, double tolerance);
+  // The same for two points already projected along the depth buffer's direction.
+  void DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to, PixelColour colour,
                           const DepthBuffer& depth, double tolerance);
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.

@@ -14,15 +14,19 @@ namespace zsurf {
 
 void View3D::DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, PixelColour colour,
                                 const DepthBuffer& depth, double tolerance) {
-  const PlanePoint a = ProjectPoint(from);
-  const PlanePoint b = ProjectPoint(to);
-  const PixelPoint first{MapToColumn(a.u), MapToRow(a.v)};
-  const PixelPoint second{MapToColumn(b.u), MapToRow(b.v)};
+  const ViewingDirection& towards = depth.Direction();
+  DrawVisibleSegment(Project(from, towards.x, towards.y, towards.z),
+                     Project(to, towards.x, towards.y, towards.z), colour, depth, tolerance);
+}
+
+void View3D::DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to,
+                                PixelColour colour, const DepthBuffer& depth, double tolerance) {
+  const PixelPoint first = from.pixel, second = to.pixel;
   if (!OnImage(first) || !OnImage(second)) return;
-  const double x1 = MapToX(a.u), y1 = MapToY(a.v);
-  const double dx = MapToX(b.u) - x1, dy = MapToY(b.v) - y1;
-  const double depth1 = depth.Direction().DepthOf(from);
-  const double depthChange = depth.Direction().DepthOf(to) - depth1;
+  const double x1 = from.x, y1 = from.y;
+  const double dx = to.x - x1, dy = to.y - y1;
+  const double depth1 = from.depth;
+  const double depthChange = to.depth - depth1;
   const double length2 = dx * dx + dy * dy;
   const double perLength2 = length2 > 0 ? 1 / length2 : 0;
 

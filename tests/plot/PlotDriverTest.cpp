@@ -81,8 +81,6 @@ TEST_F(DefaultRun, LeavesTheViewStateOfTheRun) {
   EXPECT_EQ(view.ViewY2, 2);
   EXPECT_EQ(view.MapKX, 125);
   EXPECT_EQ(view.MapQY, 250);
-  EXPECT_EQ(view.StepX, 0.1);
-  EXPECT_EQ(view.StepY, 0.1);
   EXPECT_EQ(view.ColorR, 255);
   EXPECT_EQ(view.ColorG, 0);
   EXPECT_EQ(view.ColorB, 0);

@@ -1,7 +1,7 @@
 // The readable drawing as a whole: what reaches the vector writers, the
 // colours, the box's labels, the grids, the gaps, and how a run ends.
 
-#include "plot/ReadableSurface.h"
+#include "plot/PlotDriver.h"
 
 #include <gtest/gtest.h>
 

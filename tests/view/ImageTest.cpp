@@ -12,10 +12,10 @@ TEST(View3D, StartsZeroFilled) {
   const auto view = std::make_unique<View3D>();
   EXPECT_EQ(view->ColorR + view->ColorG + view->ColorB, 0);
   for (double field :
-       {view->MapKX,  view->MapKY,  view->MapQX, view->MapQY, view->Pxu,    view->Pxv,
-        view->Pyu,    view->Pyv,    view->Pzu,   view->Pzv,   view->ViewX1, view->ViewX2,
-        view->ViewY1, view->ViewY2, view->VarX,  view->VarY,  view->VarZ,   view->StepX,
-        view->StepY,  view->VarK,   view->VarT,  view->VarR,  view->VarS,   view->VarN}) {
+       {view->MapKX, view->MapKY, view->MapQX, view->MapQY, view->Pxu, view->Pxv, view->Pyu,
+        view->Pyv, view->Pzu, view->Pzv, view->ViewX1, view->ViewX2, view->ViewY1, view->ViewY2,
+        view->VarX, view->VarY, view->VarZ, view->VarK, view->VarT, view->VarR, view->VarS,
+        view->VarN}) {
     EXPECT_EQ(field, 0.0);
   }
   for (const SpacePoint& point : view->Points) {

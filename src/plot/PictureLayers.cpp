@@ -1,0 +1,44 @@
+// The picture's context and the order of its layers.
+
+#include "plot/PictureLayers.h"
+
+#include "numeric/Numeric.h"
+#include "view/Viridis.h"
+
+namespace zsurf {
+
+PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
+                               SurfaceHeights& heights, PictureScratch& scratch)
+    : canvas(canvas),
+      options(options),
+      heights(heights),
+      grid(scratch.grid),
+      depth(scratch.depth),
+      corners(scratch.corners),
+      shown(scratch.shown),
+      placer(canvas.Image().Width(), canvas.Image().Height()),
+      tolerance(LineDepthTolerance(canvas)) {}
+
+double SegmentMean(double z1, double z2) {
+  return double((Extended(z1) + z2) / 2);
+}
+
+// Its place between the lowest and the highest mean on the map; all of them
+// the middle when they are equal.
+PixelColour PictureContext::ColourOf(double mean) const {
+  if (segmentMeans->high == segmentMeans->low) return ViridisColour(0.5);
+  return ViridisColour(double((Extended(mean) - segmentMeans->low) /
+                              (Extended(segmentMeans->high) - segmentMeans->low)));
+}
+
+std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options) {
+  std::vector<std::unique_ptr<PictureLayer>> layers;
+  if (options.Colour || options.Box) layers.push_back(HeightScaleLayer());
+  if (options.HiddenLines) layers.push_back(DepthLayer());
+  if (options.Colour) layers.push_back(ColourBarLayer());
+  if (options.Box) layers.push_back(BoxLayer());
+  layers.push_back(GridLinesLayer());
+  return layers;
+}
+
+}  // namespace zsurf

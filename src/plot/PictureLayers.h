@@ -1,0 +1,87 @@
+#pragma once
+// A picture is an ordered list of layers over one set of heights and one
+// projection: the height scale, the depth of the surface's cells, the colour
+// bar, the box with its axes, the grid's lines. Each layer does one job and
+// reads what it needs from the picture's context; a layer draws in one go,
+// except the lines, which draw one polyline a step so that a Start can show
+// each as it comes.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "plot/PictureOptions.h"
+#include "plot/ProjectedGrid.h"
+#include "plot/SurfaceHeights.h"
+#include "view/AxisTicks.h"
+#include "view/DepthBuffer.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+
+struct HeightRange {
+  double low = 0, high = 0;
+};
+
+// Buffers kept from one picture to the next, so that frames after the first
+// allocate nothing.
+struct PictureScratch {
+  ProjectedGrid grid;
+  DepthBuffer depth;
+  std::vector<DepthCorner> corners;
+  std::vector<std::uint8_t> shown;
+};
+
+// What the layers of one picture share.
+class PictureContext {
+ public:
+  PictureContext(View3D& canvas, const PictureOptions& options, SurfaceHeights& heights,
+                 PictureScratch& scratch);
+
+  View3D& canvas;  // the raster with its viewport and projection
+  const PictureOptions& options;
+  SurfaceHeights& heights;  // the plain lines evaluate them as they go
+  ProjectedGrid& grid;      // each point projected once
+  DepthBuffer& depth;       // what hides what, where hidden lines are on
+  std::vector<DepthCorner>& corners;
+  std::vector<std::uint8_t>& shown;
+  LabelPlacer placer;  // the labels placed so far, which others keep clear of
+  const double tolerance;
+
+  // The heights of the points drawn, and the means of the segments the
+  // picture shows; set by the height scale where colour or the box want them.
+  std::optional<HeightRange> drawnHeights, segmentMeans;
+
+  int Lines() const { return heights.Lines(); }
+  bool Defined(int i, int k) const { return i < heights.EvaluatedLines() && heights.Defined(i, k); }
+  SpacePoint Point(int i, int k) const { return {heights.X(i), heights.Y(k), heights.Z(i, k)}; }
+  // The colour of a segment's mean height on the colour scale.
+  PixelColour ColourOf(double mean) const;
+};
+
+// The mean height of a segment, which gives its colour.
+double SegmentMean(double z1, double z2);
+
+enum class LayerStep { More, Finished, Failed };
+
+class PictureLayer {
+ public:
+  virtual ~PictureLayer() = default;
+  // Draws the layer's next part: all of it, or its next polyline. Failed
+  // where the heights failed before the part could be drawn.
+  virtual LayerStep DrawNext(PictureContext& context) = 0;
+  // Whether each part is a polyline, after which a Start shows the picture.
+  virtual bool DrawsPolylines() const { return false; }
+};
+
+// The layers of a picture with these options, in the order they are drawn.
+std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options);
+
+// The layers, each on its own.
+std::unique_ptr<PictureLayer> HeightScaleLayer();
+std::unique_ptr<PictureLayer> DepthLayer();
+std::unique_ptr<PictureLayer> ColourBarLayer();
+std::unique_ptr<PictureLayer> BoxLayer();
+std::unique_ptr<PictureLayer> GridLinesLayer();
+
+}  // namespace zsurf
