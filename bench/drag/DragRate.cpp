@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
   zsurf::TDraw3D& view = panel.View();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;
   panel.findChild<QPushButton*>("Start_Button")->click();
+  while (panel.Drawing()) QCoreApplication::processEvents();
 
   // Back and forth across the picture, a few pixels a move, a move every two
   // milliseconds: faster than frames can follow, so that the count shows how

@@ -45,7 +45,10 @@ class ShownPanel {
 void DrawOnScreen(benchmark::State& state) {
   ShownPanel shown;
   QPushButton* start = shown.panel.findChild<QPushButton*>("Start_Button");
-  for (auto _ : state) start->click();
+  for (auto _ : state) {
+    start->click();
+    while (shown.panel.Drawing()) QCoreApplication::processEvents();
+  }
 }
 
 // One frame per iteration, asked for as the mouse asks; the turn goes back
@@ -55,6 +58,7 @@ void DrawFrames(benchmark::State& state, Request request) {
   ShownPanel shown;
   QPushButton* start = shown.panel.findChild<QPushButton*>("Start_Button");
   start->click();
+  while (shown.panel.Drawing()) QCoreApplication::processEvents();
   TDraw3D& view = shown.panel.View();
   int turn = 0;
   for (auto _ : state) {

@@ -15,10 +15,12 @@
 #include <QToolTip>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
 #include "formula/Messages.h"
+#include "numeric/FloatingPointFault.h"
 #include "panel/FieldText.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
@@ -78,6 +80,21 @@ class VisibleTextValidator : public QValidator {
   }
 };
 
+// Closing the last window asks the application to quit; during a drawing
+// the quit waits until the drawing has ended.
+class QuitAfterDrawing : public QObject {
+ public:
+  QuitAfterDrawing(QObject* parent, std::function<bool()> postpone)
+      : QObject(parent), postpone_(std::move(postpone)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit &&
+           postpone_();
+  }
+
+ private:
+  std::function<bool()> postpone_;
+};
+
 }  // namespace
 
 void SetUpApplication() {
@@ -112,6 +129,12 @@ TControl_Panel::TControl_Panel(QWidget* parent)
   connect(ui_->Start_Button, &QPushButton::clicked, this, &TControl_Panel::Plocha);
   connect(ui_->Exit_Button, &QPushButton::clicked, this, &TControl_Panel::Exit);
   connect(ui_->Play_Button, &QPushButton::clicked, this, &TControl_Panel::TogglePlay);
+  stepTimer_.setInterval(0);
+  connect(&stepTimer_, &QTimer::timeout, this, &TControl_Panel::StepDrawing);
+  QCoreApplication::instance()->installEventFilter(new QuitAfterDrawing(this, [this] {
+    quitAfterDrawing_ = Drawing();
+    return quitAfterDrawing_;
+  }));
   frameTimer_.setSingleShot(true);
   frameTimer_.setInterval(0);
   connect(&frameTimer_, &QTimer::timeout, this, &TControl_Panel::DrawFrameNow);
@@ -241,7 +264,7 @@ void TControl_Panel::BuildMenus() {
 void TControl_Panel::SetOptions(const PictureOptions& options) {
   if (options == options_) return;
   options_ = options;
-  if (pictureShown_) RequestFrame();
+  if (shown_) RequestFrame();
 }
 
 void TControl_Panel::SetY2() {
@@ -281,21 +304,7 @@ void TControl_Panel::Plocha() {
   if (!fields) return;
   lastStartTexts_ = {ui_->EditAlfa->text(), ui_->EditBeta->text(), ui_->EditX1->text(),
                      ui_->EditX2->text(),   ui_->EditY1->text(),   ui_->EditY2->text()};
-  nextRun_ = std::move(*fields);
-  if (drawing_) {
-    restartRequested_ = true;  // the running loop stops at its next polyline
-    return;
-  }
-  drawing_ = true;
-  do {
-    restartRequested_ = false;
-    stopRequested_ = false;
-    abandonRequested_ = false;
-    DrawOnce(nextRun_);
-  } while (restartRequested_ && !exitRequested_);
-  drawing_ = false;
-  // A drag or a key during the drawing abandoned it: the frame draws alone.
-  if (framePending_ && !exitRequested_) frameTimer_.start();
+  StartDrawing(*fields);
 }
 
 std::optional<PlotFields> TControl_Panel::ReadFields() {
@@ -337,34 +346,65 @@ void TControl_Panel::RefuseNumber(QLineEdit& edit) {
   edit.selectAll();
 }
 
-// The fields are a copy: a click on Start during the run replaces nextRun_.
-void TControl_Panel::DrawOnce(PlotFields fields) {
+// A drawing running is abandoned: it draws nothing more. The new one draws
+// its first polyline at once.
+void TControl_Panel::StartDrawing(const PlotFields& fields) {
+  stepTimer_.stop();
+  drawing_.reset();
   Draw3D->show();
-  Limits = fields.Limits;
-  pictureShown_ = true;
   heights_.Forget();
   shown_ = ShownPicture{fields, options_, 0};
+  drawing_ = std::make_unique<PlotDrawing>(*Draw3D, fields, options_, heights_, &scratch_);
+  DrawNextPolyline();
+}
+
+// The event loop's turn after a polyline: the pending events are served,
+// then the next polyline is drawn. The loop's timer wakes the step; what was
+// posted meanwhile (a queued call among them) is served first, whatever
+// order the loop's sources take, and may start another drawing or end this
+// one.
+void TControl_Panel::StepDrawing() {
+  QCoreApplication::sendPostedEvents();
+  DrawNextPolyline();
+}
+
+// One polyline, shown.
+void TControl_Panel::DrawNextPolyline() {
+  if (!drawing_) return;
   try {
-    const RunOutcome outcome = DrawSurface(*Draw3D, fields, options_, heights_, [this] {
-      ++*shown_->polylines;
-      return AfterPolyline();
-    });
-    if (outcome.End != RunEnd::Stopped) shown_->polylines.reset();
-    Draw3D->RepaintImage();  // however a run ends, the screen shows the raster
-    ShowUndefinedPoints(outcome);
-    if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
+    if (drawing_->Step()) {
+      shown_->polylines = drawing_->Polylines();
+      Draw3D->RepaintImage();
+      if (!stepTimer_.isActive()) stepTimer_.start();
+      return;
+    }
+    EndDrawing();
   } catch (const FloatingPointFault& fault) {
-    shown_->polylines.reset();
-    Draw3D->RepaintImage();
-    ShowFaultReport(this, fault);
+    EndDrawing(fault);
   }
 }
 
-HookAnswer TControl_Panel::AfterPolyline() {
+// However a drawing ends, the screen shows the raster, then what ended it.
+void TControl_Panel::EndDrawing(const std::optional<FloatingPointFault>& fault) {
+  stepTimer_.stop();
+  const std::unique_ptr<PlotDrawing> drawing = std::move(drawing_);
+  const RunOutcome outcome = drawing->Outcome();
+  if (fault || outcome.End != RunEnd::Stopped) shown_->polylines.reset();
   Draw3D->RepaintImage();
-  QCoreApplication::processEvents();
-  const bool stop = restartRequested_ || exitRequested_ || stopRequested_ || abandonRequested_;
-  return stop ? HookAnswer::Stop : HookAnswer::Continue;
+  if (fault) {
+    ShowFaultReport(this, *fault);
+  } else {
+    ShowUndefinedPoints(outcome);
+    if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
+  }
+  if (quitAfterDrawing_) QCoreApplication::exit(0);
+}
+
+// The drawing ends after the polyline on show; what it drew stays.
+void TControl_Panel::AbandonDrawing() {
+  if (!drawing_) return;
+  drawing_->Stop();
+  EndDrawing();
 }
 
 void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
@@ -380,6 +420,7 @@ void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
 
 void TControl_Panel::Exit() {
   StopPlay();
+  AbandonDrawing();
   Draw3D->hide();
   exitRequested_ = true;
   QCoreApplication::exit(0);

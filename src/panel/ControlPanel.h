@@ -10,12 +10,14 @@
 // the handler in which they arise and are reported there; the program
 // carries on.
 //
-// A click on Start during a drawing abandons that drawing: the running loop
-// stops at its next polyline and starts over with the fields read at the
-// click. Exit hides the view and asks the application to quit with code 0; a
-// running drawing stops at its next polyline. Closing the panel only hides it;
-// closing the view ends the program (after a running drawing, which goes on to
-// its end).
+// A Start's drawing grows one polyline at a time: the event loop steps it,
+// and shows the picture and serves the pending events after each polyline.
+// A click on Start during a drawing abandons that drawing, which draws
+// nothing more, and starts over with the fields read at the click. Exit hides
+// the view and asks the application to quit with code 0; a running drawing
+// ends after the polyline on show. Closing the panel only hides it; closing
+// the view ends the program (after a running drawing, which goes on to its
+// end).
 //
 // Exploring by hand: the view window's mouse and keys ask the panel to turn,
 // zoom or move; the panel writes the new values into the fields, rounded to
@@ -67,7 +69,7 @@ class TControl_Panel : public QWidget {
 
   // The view window "Draw3D".
   TDraw3D& View() const { return *Draw3D; }
-  bool Drawing() const { return drawing_; }
+  bool Drawing() const { return drawing_ != nullptr; }
   bool Playing() const { return playTimer_.isActive(); }
   // Play runs t over its range in this many frames.
   static constexpr int PlayFrames = 100;
@@ -95,8 +97,11 @@ class TControl_Panel : public QWidget {
   bool SetY2Reporting();
   std::optional<PlotFields> ReadFields();
   void RefuseNumber(QLineEdit& edit);
-  void DrawOnce(PlotFields fields);
-  HookAnswer AfterPolyline();
+  void StartDrawing(const PlotFields& fields);
+  void StepDrawing();
+  void DrawNextPolyline();
+  void EndDrawing(const std::optional<FloatingPointFault>& fault = std::nullopt);
+  void AbandonDrawing();
   void ShowUndefinedPoints(const RunOutcome& outcome);
 
   // Exploring by hand.
@@ -128,25 +133,24 @@ class TControl_Panel : public QWidget {
   std::unique_ptr<Ui::TControl_Panel> ui_;
   QSize outerSize_;  // the layout's size, the window's frame included
   std::unique_ptr<TDraw3D> Draw3D;
-  FunctionLimits Limits;  // BoundX1 .. BoundY2, as the last run read them
 
   PictureOptions options_;
   SurfaceHeights heights_;  // of the last picture, reused by frames
+  PictureScratch scratch_;  // the buffers of the panel's drawings and frames
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
-  bool drawing_ = false;
-  bool restartRequested_ = false;
+  // The Start's drawing that is growing, stepped by stepTimer_.
+  std::unique_ptr<PlotDrawing> drawing_;
+  QTimer stepTimer_;
   bool exitRequested_ = false;
-  bool stopRequested_ = false;     // Escape: the running drawing ends, what it drew stays
-  bool abandonRequested_ = false;  // a frame is wanted: the running drawing ends
-  PlotFields nextRun_;
+  bool quitAfterDrawing_ = false;  // the view was closed during the drawing
 
   // The angle and scale texts of the last Start, in the order of
   // HomeFields() in the source.
   std::optional<std::array<QString, 6>> lastStartTexts_;
-  bool pictureShown_ = false;  // a Start or a frame has drawn since start-up
   // What the picture on show was drawn from, for the vector writers, which
-  // draw it again: a Start stopped early drew only so many polylines.
+  // draw it again: a Start stopped early drew only so many polylines. Nothing
+  // before the first Start or frame.
   struct ShownPicture {
     PlotFields fields;
     PictureOptions options;

@@ -78,6 +78,7 @@ void TControl_Panel::Home() {
 // angles as shown.
 void TControl_Panel::Fit() {
   interactionBroken_ = false;
+  AbandonDrawing();  // the heights and the projection are the fit's now
   if (upperYPending_ && !SetY2Reporting()) return;
   const std::optional<PlotFields> fields = ReadFields();
   if (!fields) return;
@@ -100,25 +101,20 @@ void TControl_Panel::Fit() {
 
 void TControl_Panel::StopDrawing() {
   StopPlay();
-  if (drawing_) stopRequested_ = true;
+  AbandonDrawing();
 }
 
-// Requests that arrive before the frame is drawn merge into it.
+// Requests that arrive before the frame is drawn merge into it; a drawing
+// running gives way to it, as to a Start.
 void TControl_Panel::RequestFrame() {
   framePending_ = true;
-  if (drawing_) {
-    abandonRequested_ = true;  // the running drawing gives way, as to a Start
-    return;
-  }
+  AbandonDrawing();
   if (!frameTimer_.isActive()) frameTimer_.start();
 }
 
 void TControl_Panel::DrawFrameNow() {
   if (!framePending_ || exitRequested_) return;
-  if (drawing_) {
-    abandonRequested_ = true;
-    return;
-  }
+  AbandonDrawing();
   framePending_ = false;
   if (upperYPending_ && !SetY2Reporting()) {
     BreakInteraction();
@@ -130,11 +126,10 @@ void TControl_Panel::DrawFrameNow() {
     return;
   }
   Draw3D->show();
-  Limits = fields->Limits;
-  pictureShown_ = true;
   shown_ = ShownPicture{*fields, options_, std::nullopt};
   try {
-    const RunOutcome outcome = DrawSurface(*Draw3D, *fields, options_, heights_, nullptr);
+    const RunOutcome outcome =
+        DrawSurface(*Draw3D, *fields, options_, heights_, nullptr, &scratch_);
     ++framesDrawn_;
     Draw3D->RepaintImage();
     ShowUndefinedPoints(outcome);
@@ -190,7 +185,7 @@ void TControl_Panel::StopPlay() {
 // t runs from the start of its range to the end and over again; the field
 // shows each value, rounded to the step's power of ten.
 void TControl_Panel::PlayStep() {
-  if (drawing_ || framePending_) return;  // the last frame is not drawn yet
+  if (Drawing() || framePending_) return;  // the last frame is not drawn yet
   const bool past = playStep_ > 0 ? playT_ + playStep_ > playTo_ : playT_ + playStep_ < playTo_;
   playT_ = past ? playFrom_ : playT_ + playStep_;
   SetText(*ui_->EditT, RoundedText(playT_, playExponent_));

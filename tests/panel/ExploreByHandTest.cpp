@@ -237,6 +237,7 @@ TEST_F(ExploreByHand, EnterInAnyFieldStarts) {
     Type("EditAlfa", "45");
     QTest::mouseClick(Edit(name), Qt::LeftButton);
     QTest::keyClick(Edit(name), Qt::Key_Return);
+    FinishDrawing(panel);
     PlotFields fields = DefaultFields();
     fields.Alfa = 45;
     EXPECT_TRUE(Raster() == DrawCore(fields).pixels) << name;

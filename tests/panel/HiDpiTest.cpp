@@ -33,6 +33,7 @@ TEST_F(HiDpi, EachPicturePixelShowsAsTwoByTwoDevicePixels) {
   ASSERT_EQ(panel.devicePixelRatio(), 2);
   panel.findChild<QLineEdit*>("EditRov")->setText("sin(3*x)*cos(2*y)");
   QTest::mouseClick(panel.findChild<QPushButton*>("Start_Button"), Qt::LeftButton);
+  while (panel.Drawing()) QCoreApplication::processEvents();
   TDraw3D& view = panel.View();
   // The image widget painted as for the screen, in device pixels.
   const QImage screen = view.ImageWidget()->grab().toImage();

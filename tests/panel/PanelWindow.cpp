@@ -96,4 +96,12 @@ PlotFields WithFormula(const char* formula) {
   return fields;
 }
 
+void FinishDrawing(const TControl_Panel& panel) {
+  static bool finishing = false;
+  if (finishing) return;
+  finishing = true;
+  while (panel.Drawing()) QCoreApplication::processEvents();
+  finishing = false;
+}
+
 }  // namespace zsurf

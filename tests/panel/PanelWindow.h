@@ -85,6 +85,12 @@ class AtPass {
   int passes_ = 0;
 };
 
+// Serves the event loop, which steps a Start's drawing a polyline at a time,
+// until the drawing has ended. Called again while it serves the loop (a
+// click on Start during the drawing), it returns at once: the outer call
+// waits for the new drawing.
+void FinishDrawing(const TControl_Panel& panel);
+
 class ControlPanel : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -96,7 +102,12 @@ class ControlPanel : public ::testing::Test {
   std::vector<std::uint8_t> Raster() const { return Pixels(View().Image()); }
   QStringList Texts() const;
 
-  void ClickStart() { QTest::mouseClick(Button("Start_Button"), Qt::LeftButton); }
+  // Clicks Start and serves the event loop until the drawing has ended, as
+  // FinishDrawing does.
+  void ClickStart() {
+    QTest::mouseClick(Button("Start_Button"), Qt::LeftButton);
+    FinishDrawing(panel);
+  }
   // Clicks into the field, replaces its text by typing, and stays there.
   void Type(const char* name, const QString& text);
   // Clicks into the field, replaces its text by pasting it with Ctrl+V, and
