@@ -29,7 +29,7 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
   EXPECT_EQ(View().PictureArea()->size(), QSize(750, 500));
   EXPECT_EQ(View().Image().Width(), 750);
   EXPECT_EQ(View().Image().Height(), 500);
-  EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(750 * 500 * 3, 255));
 
   const struct {
     const char* name;
@@ -212,7 +212,7 @@ TEST_F(ControlPanel, AValueTypedJustBeforeStartIsDrawn) {
   fields.ViewX2 = 4;
   fields.ViewY2 = 2.67;
   EXPECT_EQ(View().ViewY2, 2.67);
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 }
 
 // The click arrives while the view window is active: the focus moves to Start
@@ -227,7 +227,7 @@ TEST_F(ControlPanel, AValueTypedJustBeforeStartOnAnInactivePanelIsDrawn) {
   PlotFields fields = DefaultFields();
   fields.ViewX2 = 4;
   fields.ViewY2 = 2.67;
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 }
 
 TEST_F(ControlPanel, StartDrawsWhatTheDriverAloneDraws) {
@@ -235,7 +235,7 @@ TEST_F(ControlPanel, StartDrawsWhatTheDriverAloneDraws) {
   EXPECT_FALSE(panel.Drawing());
   const CoreDrawing core = DrawCore(DefaultFields());
   EXPECT_EQ(core.polylines, AllPolylines);
-  EXPECT_TRUE(Raster() == core.pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), core.pixels);
   EXPECT_TRUE(ScreenShowsTheRaster());
 }
 
@@ -248,7 +248,7 @@ TEST_F(ControlPanel, TheDrawingGrowsOnTheScreenLineByLine) {
     atFirstPolyline = Raster();
   });
   ClickStart();
-  EXPECT_TRUE(atFirstPolyline == DrawCore(DefaultFields(), 1).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, atFirstPolyline, DrawCore(DefaultFields(), 1).pixels);
   EXPECT_TRUE(shown);
 }
 
@@ -262,7 +262,7 @@ TEST_F(ControlPanel, AFormulaErrorIsShownAndTheLinesBeforeItStay) {
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.buttons, QStringList({"OK"}));
   // The 21st line, at x = 0, is not drawn.
-  EXPECT_TRUE(Raster() == DrawCore(WithFormula("1/x"), 20).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(WithFormula("1/x"), 20).pixels);
 }
 
 // However a run ends, the screen shows the raster: here the cleared one
@@ -274,7 +274,7 @@ TEST_F(ControlPanel, AfterACompileErrorTheScreenShowsTheClearedRaster) {
   NextMessageBox box;
   ClickStart();
   EXPECT_EQ(box.text, "Chybny vyraz");
-  EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(750 * 500 * 3, 255));
   EXPECT_TRUE(ScreenShowsTheRaster());
 }
 
@@ -298,7 +298,7 @@ TEST_F(ControlPanel, AFaultIsReportedAndTheProgramCarriesOn) {
   }
   Type("EditX1", "-3");
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
@@ -307,7 +307,7 @@ TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
   ClickStart();
   PlotFields fields = DefaultFields();
   fields.Limits.BoundX2 = 1.5;
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 }
 
 // The click comes after the first polyline; at the next one the new run has
@@ -321,9 +321,9 @@ TEST_F(ControlPanel, StartDuringADrawingAbandonsIt) {
     ClickStart();
   });
   ClickStart();
-  EXPECT_TRUE(atNextPolyline == DrawCore(WithFormula("x*y"), 1).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, atNextPolyline, DrawCore(WithFormula("x*y"), 1).pixels);
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(WithFormula("x*y")).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(WithFormula("x*y")).pixels);
 }
 
 // Clicks on Start, each while a drawing runs, after as many of its polylines
@@ -350,7 +350,7 @@ class AHundredStartClicks : public ControlPanel {
     ClickStart();
     EXPECT_EQ(clicks, 100);
     EXPECT_FALSE(panel.Drawing());
-    EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
     EXPECT_TRUE(ScreenShowsTheRaster());
   }
 };
@@ -412,14 +412,14 @@ TEST_P(DuringADrawing, ExitStopsItAndQuitsWithZero) {
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(View().isVisible());
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), GetParam()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields(), GetParam()).pixels);
 }
 
 TEST_P(DuringADrawing, ClosingTheViewEndsTheProgramAfterIt) {
   const int code = ActAfterPolyline([this] { View().close(); });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 TEST_P(DuringADrawing, ClosingThePanelThenTheViewEndsTheProgramAfterIt) {
@@ -434,7 +434,7 @@ TEST_P(DuringADrawing, ClosingThePanelThenTheViewEndsTheProgramAfterIt) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Polylines, DuringADrawing,

@@ -150,7 +150,7 @@ TEST_F(ExploreByHand, EveryStepDrawsWhatStartDrawsForTheFieldsShown) {
       }
     }
     const QStringList texts = Texts();
-    EXPECT_TRUE(StartPicture() == frame);
+    EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
     EXPECT_EQ(Texts(), texts);  // Start found nothing to recompute
   }
 }
@@ -165,7 +165,7 @@ TEST_F(ExploreByHand, ALongDragFollowsEveryMove) {
   Drag(Qt::LeftButton, {300, 200}, path);
   EXPECT_EQ(panel.FramesDrawn(), frames + 30);
   const std::vector<std::uint8_t> frame = Raster();
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 TEST_F(ExploreByHand, HomeBringsBackTheLastStartsTextsExactly) {
@@ -179,7 +179,7 @@ TEST_F(ExploreByHand, HomeBringsBackTheLastStartsTextsExactly) {
   ASSERT_NE(Texts(), texts);
   Key(Qt::Key_Home);
   EXPECT_EQ(Texts(), texts);
-  EXPECT_TRUE(Raster() == start);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), start);
 }
 
 // A surface that lies off the window shows nothing; F brings it into view.
@@ -188,11 +188,11 @@ TEST_F(ExploreByHand, FitBringsASurfaceOffTheWindowIntoView) {
   Edit("EditX2")->setText("106");
   Leave("EditX1");
   ClickStart();
-  ASSERT_TRUE(Raster() == std::vector<std::uint8_t>(Raster().size(), 255));
+  ASSERT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(Raster().size(), 255));
   Key(Qt::Key_F);
   const std::vector<std::uint8_t> frame = Raster();
   EXPECT_FALSE(frame == std::vector<std::uint8_t>(frame.size(), 255));
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 // A formula that fails shows its dialog once for a whole drag, not once per
@@ -207,7 +207,7 @@ TEST_F(ExploreByHand, AnErrorDuringADragIsShownOnce) {
   EXPECT_EQ(boxes.texts, QStringList({"Dělení nulou", "Dělení nulou"}));
   // The frame ends as Start ends: the lines before the failing one.
   const std::vector<std::uint8_t> frame = Raster();
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
   Settle();
   EXPECT_EQ(boxes.texts.size(), 3);
   // The next drag may show it again, once.
@@ -218,7 +218,7 @@ TEST_F(ExploreByHand, AnErrorDuringADragIsShownOnce) {
 TEST_F(ExploreByHand, EscapeStopsADrawingAndWhatItDrewStays) {
   AtPass stop(3, [this] { QTest::keyClick(&View(), Qt::Key_Escape); });
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), 3).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields(), 3).pixels);
   EXPECT_TRUE(ScreenShowsTheRaster());
 }
 
@@ -229,7 +229,7 @@ TEST_F(ExploreByHand, ADragDuringAStartAbandonsIt) {
   Settle();
   const std::vector<std::uint8_t> frame = Raster();
   EXPECT_EQ(Edit("EditAlfa")->text(), "10");
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 TEST_F(ExploreByHand, EnterInAnyFieldStarts) {
@@ -239,7 +239,7 @@ TEST_F(ExploreByHand, EnterInAnyFieldStarts) {
     QTest::keyClick(Edit(name), Qt::Key_Return);
     PlotFields fields = DefaultFields();
     fields.Alfa = 45;
-    EXPECT_TRUE(Raster() == DrawCore(fields).pixels) << name;
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels) << name;
   }
 }
 
@@ -253,7 +253,7 @@ TEST_F(ExploreByHand, ParametersAndPlay) {
   PlotFields fields = WithFormula("sin(x*t)*exp(-k*y^2)");
   fields.Parameters.K = 0.5;
   fields.Parameters.T = 1.5;
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 
   Edit("EditTEnd")->setText("2.5");
   QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
@@ -266,7 +266,7 @@ TEST_F(ExploreByHand, ParametersAndPlay) {
   EXPECT_NE(Edit("EditT")->text(), "1.5");
   EXPECT_EQ(Edit("EditT")->text().size(), 4) << Edit("EditT")->text().toStdString();  // "1.53"
   const std::vector<std::uint8_t> frame = Raster();
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 // The fields keep every character they are given and hold none they do not
@@ -275,14 +275,14 @@ TEST_F(ExploreByHand, FieldsKeepAndShowExactlyWhatTheyAreGiven) {
   Paste("EditBoundX2", QString(40000, '0') + "2");
   EXPECT_EQ(Edit("EditBoundX2")->text().size(), 40001);
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 
   Paste("EditRov", "exp(-x^2-y^2)\n");
   EXPECT_EQ(Edit("EditRov")->text(), "exp(-x^2-y^2)");
   Paste("EditAlfa", "\r\n30\r\n");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 
   Paste("EditBeta", "2\n0");
   EXPECT_EQ(Edit("EditBeta")->text(), "20");  // refused: the field keeps its text

@@ -83,11 +83,11 @@ TEST_F(PictureOut, SavedPicturesHoldWhatTheScreenShows) {
     const std::vector<std::uint8_t> shown = Raster();
     for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
       SaveThroughDialog(Path(name));
-      EXPECT_EQ(Raster(), shown);  // saving leaves the picture as it is
+      EXPECT_PRED_FORMAT2(SamePixels, Raster(), shown);  // saving leaves the picture as it is
     }
     const QImage png(Path("p.png"));
     ASSERT_EQ(png.size(), QSize(750, 500));
-    EXPECT_TRUE(png.convertToFormat(QImage::Format_RGB888) == RasterImageCopy(View().Image()));
+    EXPECT_PRED_FORMAT2(SameImage, png, RasterImageCopy(View().Image()));
 
     const std::vector<PictureLine> core = CoreSegments(WithFormula(c.formula), c.polylines);
     const std::vector<PictureLine> svg = SvgSegments(Path("p.svg"));
@@ -154,7 +154,7 @@ TEST_F(PictureOut, AFailedSaveSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(report.text.startsWith("The picture could not be saved as " + c.path + ":"))
         << report.text.toStdString();
     EXPECT_EQ(report.icon, QMessageBox::Critical);
-    EXPECT_EQ(Raster(), shown);
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), shown);
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
             QStringList{"regular"});
