@@ -2,9 +2,9 @@
 # End to end: the real zsurf under Xvfb, driven as a user would with xdotool:
 # what start-up loads; type a formula, Start, and the screen shows exactly
 # what --output writes for it, every pixel; a drag and the wheel; a formula
-# error read back from the dialog with Ctrl+C; Exit ends the process with
-# code 0. Every wait is for a condition, with a time limit, never a fixed
-# sleep.
+# error read back from the dialog with Ctrl+C; Copy picture holds what the
+# view shows; Exit ends the process with code 0. Every wait is for a
+# condition, with a time limit, never a fixed sleep.
 #   e2e.sh ZSURF SCREEN_PROBE
 set -euo pipefail
 zsurf=$1 probe=$2
@@ -118,6 +118,18 @@ grep -qx 'Error' <<<"$copied" || fail "no title in the copied dialog"
 grep -qx 'Chybny vyraz' <<<"$copied" || fail "no message in the copied dialog"
 xdotool key Return
 wait_window_gone "Error" 10 || fail "the dialog stayed"
+
+# Copy picture (Ctrl+C in the view) puts on the clipboard, as PNG, exactly
+# what the view shows; the program still ends at once with it there.
+xdotool windowfocus --sync "$view" 2>/dev/null || true
+printf 'nothing copied yet' | xclip -i -selection clipboard
+xdotool key --clearmodifiers ctrl+c
+offers_png() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx image/png; }
+wait_until 5 offers_png || fail "Copy picture put no picture on the clipboard"
+xclip -o -selection clipboard -t image/png >"$xsession_dir/copied.png"
+"$probe" --find "$xsession_dir/copied.png" "$X" "$Y" "$WIDTH" "$HEIGHT" >"$xsession_dir/find" ||
+  fail "the copied picture is not what the view shows: $(cat "$xsession_dir/find")"
+echo "the copied picture is what the view shows"
 
 # Exit ends the program with exit code 0.
 click_at "$panel" "${exit[@]}"
