@@ -1,12 +1,15 @@
 // The picture out of the view window: copy, save and print; and the Help
 // menu's windows.
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <array>
 
@@ -34,9 +37,29 @@ constexpr std::array<SaveFormat, 3> SaveFormats = {{
 QString lastSaveFolder;
 QString lastSaveFilter = SaveFormats[0].filter;
 
+// At quit, a picture still on the clipboard is left there as PNG alone. As
+// an image, Qt offers it in every format it can write, and on X11 a
+// clipboard manager, which saves everything offered before the program may
+// end, has each of them encoded in turn (BMP, PPM, XPM, ICO, ...): a second
+// or more at every quit after a copy, where PNG alone takes milliseconds.
+void LeavePictureAsPng() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData();
+  if (!clipboard->ownsClipboard() || !data || !data->hasImage()) return;
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG")) return;
+  auto* left = new QMimeData;
+  left->setData("image/png", png);
+  clipboard->setMimeData(left);
+}
+
 }  // namespace
 
 void TControl_Panel::CopyPicture() {
+  static const QMetaObject::Connection atQuit =
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, LeavePictureAsPng);
   QGuiApplication::clipboard()->setImage(RasterImageCopy(Draw3D->Image()));
 }
 

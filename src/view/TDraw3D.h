@@ -2,9 +2,10 @@
 // The 3-D view window: the view state and operations of View3D, shown on the
 // screen. Its layout (TDraw3D.ui): a main window whose menu bar holds the
 // File, View and Help menus and whose status line is below; between them the
-// picture area `Picture`, white, holding `Panel`, a frame with a one-pixel
-// raised bevel at (0, 0); inside it `Image`, which shows the raster unscaled
-// at (1, 1), inside the bevel; and `MemoryImage`, always hidden. No layout
+// picture area `Picture`, white, holding `Panel` at (0, 0); inside it
+// `Image`, which shows the raster unscaled at (0, 0), every pixel of it, and
+// `MemoryImage`, always hidden. The panel draws no bevel: one would either
+// cover the raster's edges or push the raster beyond the picture area. No layout
 // manager inside the picture area: once sized, panel and image keep their
 // geometry whatever the window's size, and the white background shows
 // around them.

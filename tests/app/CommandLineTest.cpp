@@ -156,7 +156,7 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
   }
   EXPECT_EQ(checked, (QStringList{"&Gaps where undefined", "161 x 161 lines"}));
   QApplication::processEvents();
-  EXPECT_EQ(Raster(), white);  // nothing drawn before Start
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start
 }
 
 }  // namespace

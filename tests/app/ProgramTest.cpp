@@ -186,7 +186,7 @@ TEST_F(ControlPanel, OutputIsWhatStartDraws) {
     }
     const QImage written(png);
     ASSERT_EQ(written.size(), QSize(750, 500));
-    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB888) == RasterImageCopy(View().Image()));
+    EXPECT_PRED_FORMAT2(SameImage, written, RasterImageCopy(View().Image()));
   }
 }
 

@@ -49,3 +49,22 @@ wait_window() {  # wait_window TITLE SECONDS
 click_at() {  # click_at ID X Y
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+
+# Runs COMMAND until it succeeds, every 0.05 s for up to SECONDS; fails when
+# it never does.
+wait_until() {  # wait_until SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Waits up to SECONDS until no visible window has exactly this title.
+wait_window_gone() {  # wait_window_gone TITLE SECONDS
+  local pattern
+  pattern=$(title_pattern "$1")
+  wait_until "$2" eval '! xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1' ||
+    { echo "window '$1' did not go" >&2; return 1; }
+}

@@ -87,7 +87,7 @@ TEST_P(BadInput, ShowsAnErrorAndChangesNoField) {
     if (IsTheFormula()) {
       EXPECT_EQ(box.title, bad.formulaTitle);
       EXPECT_EQ(box.text, bad.formulaMessage);
-      EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(drawing.size(), 255));
+      EXPECT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(drawing.size(), 255));
     } else {
       EXPECT_EQ(box.title, "Error");
       EXPECT_EQ(box.text, "Chybne cislo");
@@ -95,12 +95,12 @@ TEST_P(BadInput, ShowsAnErrorAndChangesNoField) {
         EXPECT_EQ(panel.focusWidget(), Edit(GetParam()));
         EXPECT_EQ(Edit(GetParam())->selectedText(), bad.text);
       }
-      EXPECT_TRUE(Raster() == drawing);
+      EXPECT_PRED_FORMAT2(SamePixels, Raster(), drawing);
     }
     EXPECT_TRUE(ScreenShowsTheRaster());
     Enter(original);
     ClickStart();
-    ASSERT_TRUE(Raster() == drawing);
+    ASSERT_PRED_FORMAT2(SamePixels, Raster(), drawing);
   }
 }
 

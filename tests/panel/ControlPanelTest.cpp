@@ -6,9 +6,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "Drawings.h"
 #include "PanelWindow.h"
@@ -16,69 +21,72 @@
 namespace zsurf {
 namespace {
 
+// A control of the panel: its name, its text at start-up, and for the
+// design's controls the place the design gives it.
+struct Control {
+  const char* name;
+  const char* text;
+  std::optional<QRect> geometry = std::nullopt;
+};
+
+// The design's controls, where the design places them.
+const Control DesignControls[] = {
+    {"StaticText10", "Projection", QRect(26, 7, 64, 20)},
+    {"StaticText5", "Horizont. angle", QRect(7, 33, 93, 20)},
+    {"EditAlfa", "30", QRect(98, 33, 39, 21)},
+    {"StaticText6", "Vertical angle", QRect(7, 59, 86, 20)},
+    {"EditBeta", "20", QRect(98, 59, 39, 21)},
+    {"StaticText14", "Scale", QRect(143, 7, 39, 20)},
+    {"StaticText15", "x =", QRect(143, 33, 20, 20)},
+    {"EditX1", "-3", QRect(163, 33, 39, 21)},
+    {"EditX2", "3", QRect(208, 33, 40, 21)},
+    {"StaticText16", "y =", QRect(143, 59, 21, 20)},
+    {"EditY1", "-2", QRect(163, 59, 39, 21)},
+    {"EditY2", "2", QRect(208, 59, 40, 21)},
+    {"StaticText1", "Function limits", QRect(254, 7, 87, 20)},
+    {"StaticText2", "x =", QRect(254, 33, 20, 20)},
+    {"EditBoundX1", "-2", QRect(280, 33, 39, 21)},
+    {"EditBoundX2", "2", QRect(325, 33, 40, 21)},
+    {"StaticText3", "y =", QRect(254, 59, 21, 20)},
+    {"EditBoundY1", "-2", QRect(280, 59, 39, 21)},
+    {"EditBoundY2", "2", QRect(325, 59, 40, 21)},
+    {"StaticText4", "f(x,y)=", QRect(7, 85, 38, 20)},
+    {"EditRov", "exp(-x^2-y^2)", QRect(52, 85, 358, 21)},
+    {"Start_Button", "Start", QRect(371, 33, 39, 20)},
+    {"Exit_Button", "Exit", QRect(371, 59, 39, 20)},
+};
+
+// The parameters' row, beyond the design, left to right: each letter's label
+// and field, then the range of t and Play.
+const Control ParameterRow[] = {
+    {"StaticText20", "k="}, {"EditK", "0"},    {"StaticText21", "n="},  {"EditN", "0"},
+    {"StaticText22", "r="}, {"EditR", "0"},    {"StaticText23", "s="},  {"EditS", "0"},
+    {"StaticText24", "z="}, {"EditZ", "0"},    {"StaticText25", "t="},  {"EditT", "0"},
+    {"StaticText26", "to"}, {"EditTEnd", "1"}, {"Play_Button", "Play"},
+};
+
 TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
   EXPECT_EQ(panel.objectName(), "Control_Panel");
   EXPECT_EQ(panel.windowTitle(), "Control Panel");
-  // The parameters' row makes the panel 26 pixels taller, and the view moves
-  // down by as much.
-  EXPECT_EQ(panel.frameGeometry(), QRect(6, 1, 444, 175));
   EXPECT_EQ(View().objectName(), "Draw3D");
   EXPECT_EQ(View().windowTitle(), "Orthographic Projection of z=f(x,y)");
   EXPECT_TRUE(View().isVisible());
-  EXPECT_EQ(View().pos(), QPoint(10, 176));
   EXPECT_EQ(View().PictureArea()->size(), QSize(750, 500));
   EXPECT_EQ(View().Image().Width(), 750);
   EXPECT_EQ(View().Image().Height(), 500);
-  EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(750 * 500 * 3, 255));
 
-  const struct {
-    const char* name;
-    QRect geometry;
-    const char* text;
-  } controls[] = {
-      {"StaticText10", {26, 7, 64, 20}, "Projection"},
-      {"StaticText5", {7, 33, 93, 20}, "Horizont. angle"},
-      {"EditAlfa", {98, 33, 39, 21}, "30"},
-      {"StaticText6", {7, 59, 86, 20}, "Vertical angle"},
-      {"EditBeta", {98, 59, 39, 21}, "20"},
-      {"StaticText14", {143, 7, 39, 20}, "Scale"},
-      {"StaticText15", {143, 33, 20, 20}, "x ="},
-      {"EditX1", {163, 33, 39, 21}, "-3"},
-      {"EditX2", {208, 33, 40, 21}, "3"},
-      {"StaticText16", {143, 59, 21, 20}, "y ="},
-      {"EditY1", {163, 59, 39, 21}, "-2"},
-      {"EditY2", {208, 59, 40, 21}, "2"},
-      {"StaticText1", {254, 7, 87, 20}, "Function limits"},
-      {"StaticText2", {254, 33, 20, 20}, "x ="},
-      {"EditBoundX1", {280, 33, 39, 21}, "-2"},
-      {"EditBoundX2", {325, 33, 40, 21}, "2"},
-      {"StaticText3", {254, 59, 21, 20}, "y ="},
-      {"EditBoundY1", {280, 59, 39, 21}, "-2"},
-      {"EditBoundY2", {325, 59, 40, 21}, "2"},
-      {"StaticText4", {7, 85, 38, 20}, "f(x,y)="},
-      {"EditRov", {52, 85, 358, 21}, "exp(-x^2-y^2)"},
-      {"Start_Button", {371, 33, 39, 20}, "Start"},
-      {"Exit_Button", {371, 59, 39, 20}, "Exit"},
-      {"StaticText20", {7, 111, 22, 20}, "k="},
-      {"EditK", {29, 111, 30, 21}, "0"},
-      {"StaticText21", {62, 111, 22, 20}, "n="},
-      {"EditN", {84, 111, 30, 21}, "0"},
-      {"StaticText22", {117, 111, 22, 20}, "r="},
-      {"EditR", {139, 111, 30, 21}, "0"},
-      {"StaticText23", {172, 111, 22, 20}, "s="},
-      {"EditS", {194, 111, 30, 21}, "0"},
-      {"StaticText24", {227, 111, 22, 20}, "z="},
-      {"EditZ", {249, 111, 30, 21}, "0"},
-      {"StaticText25", {282, 111, 22, 20}, "t="},
-      {"EditT", {304, 111, 30, 21}, "0"},
-      {"StaticText26", {337, 111, 22, 20}, "to"},
-      {"EditTEnd", {359, 111, 30, 21}, "1"},
-      {"Play_Button", {392, 111, 39, 20}, "Play"},
-  };
-  for (const auto& control : controls) {
+  std::vector<const QWidget*> widgets;
+  const auto check = [&](const Control& control) {
     const QWidget* widget = panel.findChild<QWidget*>(control.name);
-    ASSERT_NE(widget, nullptr) << control.name;
-    EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+    if (!widget) {
+      ADD_FAILURE() << "no " << control.name;
+      return;
+    }
+    widgets.push_back(widget);
+    if (control.geometry) {
+      EXPECT_EQ(widget->geometry(), *control.geometry) << control.name;
+    }
     EXPECT_EQ(widget->property("text").toString(), control.text) << control.name;
     const bool label = qobject_cast<const QLabel*>(widget) != nullptr;
     EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), label ? 15 : 10) << control.name;
@@ -86,8 +94,44 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
     if (label) {
       EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << control.name;
     }
+  };
+  for (const Control& control : DesignControls) check(control);
+  for (const Control& control : ParameterRow) check(control);
+  ASSERT_EQ(widgets.size(), std::size(DesignControls) + std::size(ParameterRow));
+  EXPECT_EQ(panel.findChildren<QWidget*>().size(), widgets.size());
+
+  // Every control lies inside the panel's client area, and none beyond the
+  // design covers another (the design's own labels touch two of its fields).
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    const QString name = widgets[i]->objectName();
+    EXPECT_TRUE(panel.rect().contains(widgets[i]->geometry())) << name.toStdString();
+    for (std::size_t k = std::max(i + 1, std::size(DesignControls)); k < widgets.size(); ++k) {
+      EXPECT_FALSE(widgets[i]->geometry().intersects(widgets[k]->geometry()))
+          << name.toStdString() << " and " << widgets[k]->objectName().toStdString();
+    }
   }
-  EXPECT_EQ(panel.findChildren<QWidget*>().size(), std::size(controls));
+  // The parameters' row lies under the design's controls, in its order from
+  // left to right, on one line; its fields share one size.
+  const QWidget* formula = panel.findChild<QWidget*>("EditRov");
+  const QWidget* previous = nullptr;
+  for (const Control& control : ParameterRow) {
+    const QWidget* widget = panel.findChild<QWidget*>(control.name);
+    EXPECT_GT(widget->y(), formula->geometry().bottom()) << control.name;
+    if (previous) {
+      EXPECT_GT(widget->x(), previous->geometry().right()) << control.name;
+      EXPECT_LE(std::abs(widget->y() - previous->y()), 1) << control.name;
+    }
+    if (qobject_cast<const QLineEdit*>(widget)) {
+      EXPECT_EQ(widget->size(), Edit("EditK")->size()) << control.name;
+    }
+    previous = widget;
+  }
+  // The panel keeps the design's place and width and grows by the row's
+  // pitch, and the view window below it moves down by as much.
+  const int grown = Edit("EditK")->y() - formula->y();
+  EXPECT_GT(grown, formula->height());
+  EXPECT_EQ(panel.frameGeometry(), QRect(6, 1, 444, 149 + grown));
+  EXPECT_EQ(View().pos(), QPoint(10, 150 + grown));
 }
 
 TEST_F(ControlPanel, UsesASansSerifWhereMsSansSerifIsMissing) {
@@ -212,7 +256,7 @@ TEST_F(ControlPanel, AValueTypedJustBeforeStartIsDrawn) {
   fields.ViewX2 = 4;
   fields.ViewY2 = 2.67;
   EXPECT_EQ(View().ViewY2, 2.67);
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 }
 
 // The click arrives while the view window is active: the focus moves to Start
@@ -227,7 +271,7 @@ TEST_F(ControlPanel, AValueTypedJustBeforeStartOnAnInactivePanelIsDrawn) {
   PlotFields fields = DefaultFields();
   fields.ViewX2 = 4;
   fields.ViewY2 = 2.67;
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 }
 
 TEST_F(ControlPanel, StartDrawsWhatTheDriverAloneDraws) {
@@ -235,7 +279,7 @@ TEST_F(ControlPanel, StartDrawsWhatTheDriverAloneDraws) {
   EXPECT_FALSE(panel.Drawing());
   const CoreDrawing core = DrawCore(DefaultFields());
   EXPECT_EQ(core.polylines, AllPolylines);
-  EXPECT_TRUE(Raster() == core.pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), core.pixels);
   EXPECT_TRUE(ScreenShowsTheRaster());
 }
 
@@ -248,7 +292,7 @@ TEST_F(ControlPanel, TheDrawingGrowsOnTheScreenLineByLine) {
     atFirstPolyline = Raster();
   });
   ClickStart();
-  EXPECT_TRUE(atFirstPolyline == DrawCore(DefaultFields(), 1).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, atFirstPolyline, DrawCore(DefaultFields(), 1).pixels);
   EXPECT_TRUE(shown);
 }
 
@@ -262,7 +306,7 @@ TEST_F(ControlPanel, AFormulaErrorIsShownAndTheLinesBeforeItStay) {
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.buttons, QStringList({"OK"}));
   // The 21st line, at x = 0, is not drawn.
-  EXPECT_TRUE(Raster() == DrawCore(WithFormula("1/x"), 20).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(WithFormula("1/x"), 20).pixels);
 }
 
 // However a run ends, the screen shows the raster: here the cleared one
@@ -274,7 +318,7 @@ TEST_F(ControlPanel, AfterACompileErrorTheScreenShowsTheClearedRaster) {
   NextMessageBox box;
   ClickStart();
   EXPECT_EQ(box.text, "Chybny vyraz");
-  EXPECT_TRUE(Raster() == std::vector<std::uint8_t>(750 * 500 * 3, 255));
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(750 * 500 * 3, 255));
   EXPECT_TRUE(ScreenShowsTheRaster());
 }
 
@@ -298,7 +342,7 @@ TEST_F(ControlPanel, AFaultIsReportedAndTheProgramCarriesOn) {
   }
   Type("EditX1", "-3");
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
@@ -307,7 +351,7 @@ TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
   ClickStart();
   PlotFields fields = DefaultFields();
   fields.Limits.BoundX2 = 1.5;
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 }
 
 // The click comes after the first polyline; at the next one the new run has
@@ -321,9 +365,9 @@ TEST_F(ControlPanel, StartDuringADrawingAbandonsIt) {
     ClickStart();
   });
   ClickStart();
-  EXPECT_TRUE(atNextPolyline == DrawCore(WithFormula("x*y"), 1).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, atNextPolyline, DrawCore(WithFormula("x*y"), 1).pixels);
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(WithFormula("x*y")).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(WithFormula("x*y")).pixels);
 }
 
 // Clicks on Start, each while a drawing runs, after as many of its polylines
@@ -350,7 +394,7 @@ class AHundredStartClicks : public ControlPanel {
     ClickStart();
     EXPECT_EQ(clicks, 100);
     EXPECT_FALSE(panel.Drawing());
-    EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
     EXPECT_TRUE(ScreenShowsTheRaster());
   }
 };
@@ -412,14 +456,14 @@ TEST_P(DuringADrawing, ExitStopsItAndQuitsWithZero) {
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(View().isVisible());
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), GetParam()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields(), GetParam()).pixels);
 }
 
 TEST_P(DuringADrawing, ClosingTheViewEndsTheProgramAfterIt) {
   const int code = ActAfterPolyline([this] { View().close(); });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 TEST_P(DuringADrawing, ClosingThePanelThenTheViewEndsTheProgramAfterIt) {
@@ -434,7 +478,7 @@ TEST_P(DuringADrawing, ClosingThePanelThenTheViewEndsTheProgramAfterIt) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Polylines, DuringADrawing,

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QStatusBar>
 #include <QWheelEvent>
 #include <functional>
 #include <map>
@@ -71,6 +74,22 @@ class ExploreByHand : public ControlPanel {
   std::vector<std::uint8_t> StartPicture() {
     ClickStart();
     return Raster();
+  }
+  // The View menu's command with this text, in the menu or a submenu of it.
+  QAction* ViewCommand(const QString& text) const {
+    for (QAction* action : View().ViewMenu()->actions()) {
+      if (action->text() == text) return action;
+      if (action->menu()) {
+        for (QAction* inner : action->menu()->actions()) {
+          if (inner->text() == text) return inner;
+        }
+      }
+    }
+    ADD_FAILURE() << "no command " << text.toStdString();
+    return nullptr;
+  }
+  QString StatusLine() const {
+    return View().findChild<QStatusBar*>("StatusLine")->currentMessage();
   }
 };
 
@@ -150,7 +169,7 @@ TEST_F(ExploreByHand, EveryStepDrawsWhatStartDrawsForTheFieldsShown) {
       }
     }
     const QStringList texts = Texts();
-    EXPECT_TRUE(StartPicture() == frame);
+    EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
     EXPECT_EQ(Texts(), texts);  // Start found nothing to recompute
   }
 }
@@ -165,7 +184,7 @@ TEST_F(ExploreByHand, ALongDragFollowsEveryMove) {
   Drag(Qt::LeftButton, {300, 200}, path);
   EXPECT_EQ(panel.FramesDrawn(), frames + 30);
   const std::vector<std::uint8_t> frame = Raster();
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 TEST_F(ExploreByHand, HomeBringsBackTheLastStartsTextsExactly) {
@@ -179,7 +198,7 @@ TEST_F(ExploreByHand, HomeBringsBackTheLastStartsTextsExactly) {
   ASSERT_NE(Texts(), texts);
   Key(Qt::Key_Home);
   EXPECT_EQ(Texts(), texts);
-  EXPECT_TRUE(Raster() == start);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), start);
 }
 
 // A surface that lies off the window shows nothing; F brings it into view.
@@ -188,11 +207,11 @@ TEST_F(ExploreByHand, FitBringsASurfaceOffTheWindowIntoView) {
   Edit("EditX2")->setText("106");
   Leave("EditX1");
   ClickStart();
-  ASSERT_TRUE(Raster() == std::vector<std::uint8_t>(Raster().size(), 255));
+  ASSERT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(Raster().size(), 255));
   Key(Qt::Key_F);
   const std::vector<std::uint8_t> frame = Raster();
   EXPECT_FALSE(frame == std::vector<std::uint8_t>(frame.size(), 255));
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 // A formula that fails shows its dialog once for a whole drag, not once per
@@ -207,7 +226,7 @@ TEST_F(ExploreByHand, AnErrorDuringADragIsShownOnce) {
   EXPECT_EQ(boxes.texts, QStringList({"Dělení nulou", "Dělení nulou"}));
   // The frame ends as Start ends: the lines before the failing one.
   const std::vector<std::uint8_t> frame = Raster();
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
   Settle();
   EXPECT_EQ(boxes.texts.size(), 3);
   // The next drag may show it again, once.
@@ -218,7 +237,7 @@ TEST_F(ExploreByHand, AnErrorDuringADragIsShownOnce) {
 TEST_F(ExploreByHand, EscapeStopsADrawingAndWhatItDrewStays) {
   AtPass stop(3, [this] { QTest::keyClick(&View(), Qt::Key_Escape); });
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields(), 3).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields(), 3).pixels);
   EXPECT_TRUE(ScreenShowsTheRaster());
 }
 
@@ -229,7 +248,7 @@ TEST_F(ExploreByHand, ADragDuringAStartAbandonsIt) {
   Settle();
   const std::vector<std::uint8_t> frame = Raster();
   EXPECT_EQ(Edit("EditAlfa")->text(), "10");
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 TEST_F(ExploreByHand, EnterInAnyFieldStarts) {
@@ -240,7 +259,7 @@ TEST_F(ExploreByHand, EnterInAnyFieldStarts) {
     FinishDrawing(panel);
     PlotFields fields = DefaultFields();
     fields.Alfa = 45;
-    EXPECT_TRUE(Raster() == DrawCore(fields).pixels) << name;
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels) << name;
   }
 }
 
@@ -254,7 +273,7 @@ TEST_F(ExploreByHand, ParametersAndPlay) {
   PlotFields fields = WithFormula("sin(x*t)*exp(-k*y^2)");
   fields.Parameters.K = 0.5;
   fields.Parameters.T = 1.5;
-  EXPECT_TRUE(Raster() == DrawCore(fields).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(fields).pixels);
 
   Edit("EditTEnd")->setText("2.5");
   QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
@@ -267,7 +286,7 @@ TEST_F(ExploreByHand, ParametersAndPlay) {
   EXPECT_NE(Edit("EditT")->text(), "1.5");
   EXPECT_EQ(Edit("EditT")->text().size(), 4) << Edit("EditT")->text().toStdString();  // "1.53"
   const std::vector<std::uint8_t> frame = Raster();
-  EXPECT_TRUE(StartPicture() == frame);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
 // The fields keep every character they are given and hold none they do not
@@ -276,14 +295,14 @@ TEST_F(ExploreByHand, FieldsKeepAndShowExactlyWhatTheyAreGiven) {
   Paste("EditBoundX2", QString(40000, '0') + "2");
   EXPECT_EQ(Edit("EditBoundX2")->text().size(), 40001);
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 
   Paste("EditRov", "exp(-x^2-y^2)\n");
   EXPECT_EQ(Edit("EditRov")->text(), "exp(-x^2-y^2)");
   Paste("EditAlfa", "\r\n30\r\n");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
   ClickStart();
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 
   Paste("EditBeta", "2\n0");
   EXPECT_EQ(Edit("EditBeta")->text(), "20");  // refused: the field keeps its text
@@ -308,6 +327,105 @@ TEST_F(ExploreByHand, ExitAndStartDoTheirJobWhenLeavingAFieldRaisesAReport) {
   Settle();
   EXPECT_EQ(boxes.texts, QStringList{"Floating point overflow."});
   EXPECT_FALSE(Raster() == std::vector<std::uint8_t>(Raster().size(), 255));
+}
+
+// An option changed during a Start abandons the drawing, as a drag does, and
+// the frame drawn after it is the picture Start draws with the new option.
+TEST_F(ExploreByHand, AnOptionChangedDuringADrawingGivesStartsPictureWithIt) {
+  const struct {
+    const char* command;
+    const char* restore;  // the command that brings the option back to its start
+    bool PictureOptions::*flag;
+  } cases[] = {
+      {"&Hidden lines", "&Hidden lines", &PictureOptions::HiddenLines},
+      {"&Colour by height", "&Colour by height", &PictureOptions::Colour},
+      {"&Box and axes", "&Box and axes", &PictureOptions::Box},
+      {"&Gaps where undefined", "&Gaps where undefined", &PictureOptions::Gaps},
+      {"81 x 81 lines", "41 x 41 lines", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const long frames = panel.FramesDrawn();
+    AtPass change(5, [&] { ViewCommand(c.command)->trigger(); });
+    ClickStart();
+    Settle();
+    EXPECT_EQ(panel.FramesDrawn(), frames + 1);
+    if (c.flag) {
+      EXPECT_TRUE(panel.Options().*c.flag);
+    } else {
+      EXPECT_EQ(panel.Options().GridLines, 81);
+    }
+    const std::vector<std::uint8_t> frame = Raster();
+    EXPECT_TRUE(ScreenShowsTheRaster());
+    EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
+    ViewCommand(c.restore)->trigger();
+    Settle();
+    ASSERT_EQ(panel.Options(), PictureOptions{});
+  }
+}
+
+// F during a Start fits the scale window exactly as F after it does, and the
+// frame is what Start draws for the fitted fields.
+TEST_F(ExploreByHand, FitDuringADrawingFitsAsAfterIt) {
+  ClickStart();
+  Key(Qt::Key_F);
+  const QStringList fitted = Texts();
+  ASSERT_NE(Edit("EditX1")->text(), "-3");
+  for (const char* name : {"EditAlfa", "EditBeta", "EditX1", "EditX2", "EditY1", "EditY2"}) {
+    Edit(name)->setText(DefaultTexts(name));
+  }
+  AtPass fit(5, [this] { QTest::keyClick(&View(), Qt::Key_F); });
+  ClickStart();
+  Settle();
+  EXPECT_EQ(Texts(), fitted);
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
+}
+
+// Escape during Play stops Play: no frame follows, and Play shows again.
+TEST_F(ExploreByHand, EscapeDuringPlayStopsIt) {
+  Edit("EditRov")->setText("sin(x*t)*cos(y)");
+  Edit("EditT")->setText("1");
+  Edit("EditTEnd")->setText("2");
+  ClickStart();
+  QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
+  ASSERT_TRUE(panel.Playing());
+  const long frames = panel.FramesDrawn();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.FramesDrawn() >= frames + 2; }, 5000));
+  QTest::keyClick(&View(), Qt::Key_Escape);
+  EXPECT_FALSE(panel.Playing());
+  EXPECT_EQ(Button("Play_Button")->text(), "Play");
+  Settle();
+  const long stopped = panel.FramesDrawn();
+  const QString t = Edit("EditT")->text();
+  QTest::qWait(300);
+  EXPECT_EQ(panel.FramesDrawn(), stopped);
+  EXPECT_EQ(Edit("EditT")->text(), t);
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
+}
+
+// With gaps, the status line under the picture says how many points were
+// left out and why the first one was; a surface defined everywhere clears it.
+TEST_F(ExploreByHand, TheGapLineSaysHowManyPointsAreLeftOutAndWhy) {
+  ViewCommand("&Gaps where undefined")->trigger();
+  const struct {
+    const char* formula;
+    const char* line;
+  } cases[] = {
+      {"ln(x)", "861 points undefined: Nepřípustný argument logaritmu"},
+      {"1/x", "41 points undefined: Dělení nulou"},
+      {"1/(x*x+y*y)", "1 point undefined: Dělení nulou"},
+      {"exp(800*x)", "492 points undefined: Floating point overflow"},
+      {"exp(-x^2-y^2)", ""},
+  };
+  for (const auto& c : cases) {
+    NextMessageBox none;
+    Edit("EditRov")->setText(c.formula);
+    ClickStart();
+    EXPECT_EQ(StatusLine(), QString(c.line)) << c.formula;
+    EXPECT_FALSE(none.seen) << c.formula;
+  }
 }
 
 }  // namespace

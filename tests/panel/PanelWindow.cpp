@@ -76,18 +76,8 @@ void ControlPanel::Leave(const char* name) {
   QTest::keyClick(Edit(name), Qt::Key_Tab);
 }
 
-bool ControlPanel::ScreenShowsTheRaster() const {
-  const QImage screen = View().screen()->grabWindow(View().winId()).toImage();
-  const QPoint corner = View().ImageWidget()->mapTo(&View(), QPoint(0, 0));
-  const zsurf::Raster& raster = View().Image();
-  for (int y = 0; y + 1 < raster.Height(); ++y) {
-    for (int x = 0; x + 1 < raster.Width(); ++x) {
-      const std::uint8_t* pixel = raster.Row(y) + 3 * x;
-      const QColor shown = screen.pixelColor(corner.x() + x, corner.y() + y);
-      if (shown != QColor(pixel[2], pixel[1], pixel[0])) return false;
-    }
-  }
-  return true;
+::testing::AssertionResult ControlPanel::ScreenShowsTheRaster() const {
+  return ShownOnScreen(View());
 }
 
 PlotFields WithFormula(const char* formula) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Drawings.h"
+#include "SameImage.h"
 #include "panel/ControlPanel.h"
 
 // Failure messages show a QString as its text.
@@ -115,9 +116,10 @@ class ControlPanel : public ::testing::Test {
   void Paste(const char* name, const QString& text);
   // Moves the focus on from the field, as the Tab key does.
   void Leave(const char* name);
-  // What the view window shows on the screen is the raster, shifted by the
-  // panel's bevel; the raster's last column and row lie beyond the panel.
-  bool ScreenShowsTheRaster() const;
+  // What the view window shows on the screen, read back from what was
+  // flushed to it, is the raster, every pixel of it; on failure, where they
+  // differ.
+  ::testing::AssertionResult ScreenShowsTheRaster() const;
 
   TControl_Panel panel;
 };

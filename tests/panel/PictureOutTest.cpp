@@ -60,8 +60,7 @@ TEST_F(PictureOut, CopyPutsTheRasterOnTheClipboard) {
   Action(View().FileMenu(), "&Copy picture")->trigger();
   const QImage copied = QGuiApplication::clipboard()->image();
   ASSERT_EQ(copied.size(), QSize(750, 500));
-  EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) ==
-              RasterImageCopy(View().Image()).convertToFormat(QImage::Format_RGB32));
+  EXPECT_PRED_FORMAT2(SameImage, copied, RasterImageCopy(View().Image()));
 }
 
 // A table of pictures, each saved in the three formats: the PNG is the
@@ -83,11 +82,11 @@ TEST_F(PictureOut, SavedPicturesHoldWhatTheScreenShows) {
     const std::vector<std::uint8_t> shown = Raster();
     for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
       SaveThroughDialog(Path(name));
-      EXPECT_EQ(Raster(), shown);  // saving leaves the picture as it is
+      EXPECT_PRED_FORMAT2(SamePixels, Raster(), shown);  // saving leaves the picture as it is
     }
     const QImage png(Path("p.png"));
     ASSERT_EQ(png.size(), QSize(750, 500));
-    EXPECT_TRUE(png.convertToFormat(QImage::Format_RGB888) == RasterImageCopy(View().Image()));
+    EXPECT_PRED_FORMAT2(SameImage, png, RasterImageCopy(View().Image()));
 
     const std::vector<PictureLine> core = CoreSegments(WithFormula(c.formula), c.polylines);
     const std::vector<PictureLine> svg = SvgSegments(Path("p.svg"));
@@ -117,6 +116,24 @@ TEST_F(PictureOut, AStartStoppedEarlySavesOnlyWhatItDrew) {
   ASSERT_TRUE(drawn) << "the Start was not stopped part-way";
   SaveThroughDialog(Path("stopped.svg"));
   EXPECT_EQ(SvgSegments(Path("stopped.svg")).size(), CoreSegments(DefaultFields(), drawn).size());
+}
+
+// Save during a Start writes what the drawing has drawn so far, in every
+// format, and the drawing then goes on to its end.
+TEST_F(PictureOut, SaveDuringADrawingSavesWhatItHasDrawnAndTheDrawingGoesOn) {
+  std::vector<std::uint8_t> shown;
+  QImage shownImage;
+  AtPass save(7, [&] {
+    shown = Raster();
+    shownImage = RasterImageCopy(View().Image());
+    SaveThroughDialog(Path("part.png"));
+    SaveThroughDialog(Path("part.svg"));
+  });
+  ClickStart();
+  EXPECT_PRED_FORMAT2(SamePixels, shown, DrawCore(DefaultFields(), 7).pixels);
+  EXPECT_PRED_FORMAT2(SameImage, shownImage, QImage(Path("part.png")));
+  EXPECT_EQ(SvgSegments(Path("part.svg")).size(), CoreSegments(DefaultFields(), 7).size());
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
 TEST_F(PictureOut, TheDialogRemembersTheFolderAndTheFormatForTheSession) {
@@ -154,7 +171,7 @@ TEST_F(PictureOut, AFailedSaveSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(report.text.startsWith("The picture could not be saved as " + c.path + ":"))
         << report.text.toStdString();
     EXPECT_EQ(report.icon, QMessageBox::Critical);
-    EXPECT_EQ(Raster(), shown);
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), shown);
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
             QStringList{"regular"});

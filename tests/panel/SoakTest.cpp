@@ -47,7 +47,7 @@ TEST_F(Soak, AThousandDrawingsKeepThePeakMemory) {
   RecordProperty("FirstPeakKiB", static_cast<int>(firstPeak));
   RecordProperty("LastPeakKiB", static_cast<int>(lastPeak));
   EXPECT_FALSE(panel.Drawing());
-  EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
   EXPECT_TRUE(ScreenShowsTheRaster());
   if (!UnderAddressSanitizer) {
     EXPECT_LE(lastPeak - firstPeak, 1024);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Drawings.h"
+#include "SamePixels.h"
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
 
@@ -145,9 +146,11 @@ TEST(DrawSurface, AFormulaMessageEndsTheRunBeforeTheLineBeingSampled) {
     // the cleared raster.
     const CoreDrawing stopped = DrawCore(fields, std::max(c.linesDrawn, 1));
     if (c.linesDrawn == 0) {
-      EXPECT_TRUE(drawn.pixels == std::vector<std::uint8_t>(drawn.pixels.size(), 255)) << c.formula;
+      EXPECT_PRED_FORMAT2(SamePixels, drawn.pixels,
+                          std::vector<std::uint8_t>(drawn.pixels.size(), 255))
+          << c.formula;
     } else {
-      EXPECT_TRUE(drawn.pixels == stopped.pixels) << c.formula;
+      EXPECT_PRED_FORMAT2(SamePixels, drawn.pixels, stopped.pixels) << c.formula;
     }
   }
 }

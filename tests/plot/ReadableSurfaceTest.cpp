@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Drawings.h"
+#include "SamePixels.h"
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
 #include "view/AxisTicks.h"
@@ -148,7 +149,7 @@ TEST(ReadableSurface, TheRecorderReceivesWhatIsDrawn) {
         again.FillRect(run.recording.fills[index].rect, run.recording.fills[index].colour);
       }
     }
-    EXPECT_TRUE(Pixels(again.Image()) == Pixels(run.view.Image()))
+    EXPECT_PRED_FORMAT2(SamePixels, Pixels(again.Image()), Pixels(run.view.Image()))
         << c.formula << " " << NameOf(c.options);
     if (!c.options.Box && !c.options.Colour) {
       EXPECT_EQ(run.recording.lines.size(), OnRaster(run.view, SegmentsOf(run.heights)).size())
@@ -350,7 +351,8 @@ TEST(ReadableSurface, AFrameIsStartsPictureAndTheHookStopsTheRun) {
                                         Options(true, true, true, true, 81)}) {
     const Drawn start(WithFormula("sin(x)*cos(y)"), options);
     const Drawn frame(WithFormula("sin(x)*cos(y)"), options, false);
-    EXPECT_TRUE(Pixels(start.view.Image()) == Pixels(frame.view.Image())) << NameOf(options);
+    EXPECT_PRED_FORMAT2(SamePixels, Pixels(start.view.Image()), Pixels(frame.view.Image()))
+        << NameOf(options);
 
     View3D view;
     view.SetImageSize(750, 500);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Drawings.h"
+#include "SamePixels.h"
 #include "numeric/FloatingPointFault.h"
 #include "plot/PlotDriver.h"
 
@@ -68,7 +69,8 @@ TEST(KeptHeights, DrawWhatAFreshRunDraws) {
       const PlotFields shown = Turned(fields, alfa, beta, x1, x2);
       const Picture kept = Draw(view, shown, {}, heights);
       const Picture fresh = Fresh(shown);
-      EXPECT_TRUE(kept.pixels == fresh.pixels) << formula << " from " << alfa << ", " << beta;
+      EXPECT_PRED_FORMAT2(SamePixels, kept.pixels, fresh.pixels)
+          << formula << " from " << alfa << ", " << beta;
       EXPECT_EQ(kept.outcome.End, fresh.outcome.End) << formula;
       EXPECT_EQ(kept.outcome.Error, fresh.outcome.Error) << formula;
       EXPECT_EQ(kept.fault, fresh.fault) << formula;
@@ -91,11 +93,13 @@ TEST(KeptHeights, FollowTheFormulaLimitsParametersAndGrid) {
   changed[2].Parameters.T = 3;
   changed[3].Parameters.T = -1;
   for (const PlotFields& next : changed) {
-    EXPECT_TRUE(Draw(view, next, {}, heights).pixels == Fresh(next).pixels) << next.Formula;
+    EXPECT_PRED_FORMAT2(SamePixels, Draw(view, next, {}, heights).pixels, Fresh(next).pixels)
+        << next.Formula;
   }
   PictureOptions finer;
   finer.GridLines = 81;
-  EXPECT_TRUE(Draw(view, fields, finer, heights).pixels == Fresh(fields, finer).pixels);
+  EXPECT_PRED_FORMAT2(SamePixels, Draw(view, fields, finer, heights).pixels,
+                      Fresh(fields, finer).pixels);
 }
 
 // Every segment between two defined points is drawn, and none that touches a
@@ -145,7 +149,7 @@ TEST(Gaps, LeaveOutTheUndefinedPointsAndCountThem) {
     EXPECT_EQ(picture.outcome.End, RunEnd::Done) << c.formula;
     EXPECT_EQ(picture.outcome.UndefinedPoints, c.undefined) << c.formula;
     EXPECT_EQ(picture.outcome.FirstUndefined, c.first) << c.formula;
-    EXPECT_TRUE(picture.pixels == DefinedSegments(fields, heights)) << c.formula;
+    EXPECT_PRED_FORMAT2(SamePixels, picture.pixels, DefinedSegments(fields, heights)) << c.formula;
   }
 }
 

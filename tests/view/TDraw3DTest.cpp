@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "SameImage.h"
 
 namespace zsurf {
 namespace {
@@ -34,29 +37,6 @@ class Draw3DWindow : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
   }
-  // Where what was flushed to the screen differs from the raster, in the part
-  // of the raster that the panel shows (shifted by its bevel); empty when
-  // they agree.
-  std::string ScreenDifference() {
-    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
-    const QPoint corner = window.PictureArea()->mapTo(&window, QPoint(0, 0));
-    const Raster& raster = window.Image();
-    for (int y = 0; y + 1 < raster.Height(); ++y) {
-      for (int x = 0; x + 1 < raster.Width(); ++x) {
-        const std::uint8_t* pixel = raster.Row(y) + 3 * x;
-        const QColor expected(pixel[2], pixel[1], pixel[0]);
-        const QColor shown = screen.pixelColor(corner.x() + x + 1, corner.y() + y + 1);
-        if (shown != expected) {
-          return QString("%1,%2: %3 shown, %4 in the raster")
-              .arg(x)
-              .arg(y)
-              .arg(shown.name(), expected.name())
-              .toStdString();
-        }
-      }
-    }
-    return "";
-  }
   QRect PanelGeometry() const { return window.findChild<QFrame*>("Panel")->geometry(); }
   QRect ImageGeometry() const { return window.ImageWidget()->geometry(); }
   TDraw3D window;
@@ -64,54 +44,46 @@ class Draw3DWindow : public ::testing::Test {
 
 TEST_F(Draw3DWindow, HasTheDesignedChildren) {
   EXPECT_EQ(window.objectName(), "Draw3D");
-  EXPECT_EQ(PanelGeometry(), QRect(0, 0, 750, 500));
-  EXPECT_EQ(ImageGeometry(), QRect(1, 1, 750, 500));
   EXPECT_EQ(window.ImageWidget()->objectName(), "Image");
+  // The image covers the picture area from its corner, the panel holding it
+  // covers the image, and both lie inside the picture area.
+  const QRect image(window.ImageWidget()->mapTo(window.PictureArea(), QPoint(0, 0)),
+                    window.ImageWidget()->size());
+  EXPECT_EQ(image, QRect(QPoint(0, 0), window.PictureArea()->size()));
+  const QFrame* panel = window.findChild<QFrame*>("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->geometry().contains(window.ImageWidget()->geometry()));
+  EXPECT_TRUE(window.PictureArea()->rect().contains(panel->geometry()));
   const QWidget* memory = window.findChild<QWidget*>("MemoryImage");
   ASSERT_NE(memory, nullptr);
   EXPECT_FALSE(memory->isVisible());
 }
 
-// A pixel with distinct red, green and blue shows as that colour, one pixel in
-// from the window's corner: the B,G,R bytes reach the screen unconverted.
-TEST_F(Draw3DWindow, ShowsTheRasterInsideTheBevel) {
+// Every pixel of the raster shows, from the picture area's corner to its far
+// edges, and shows as its colour: the B,G,R bytes reach the screen
+// unconverted.
+TEST_F(Draw3DWindow, ShowsTheWholeRaster) {
   window.ClearImage(1, 2, 3);
   window.DrawLine({10, 20}, {10, 20}, 200, 100, 50);
-  const QImage screen = Screen();
-  EXPECT_EQ(screen.pixelColor(11, 21), QColor(200, 100, 50));
-  EXPECT_EQ(screen.pixelColor(12, 21), QColor(1, 2, 3));
-  EXPECT_EQ(screen.pixelColor(1, 1), QColor(1, 2, 3));
-  EXPECT_EQ(screen.pixelColor(749, 499), QColor(1, 2, 3));
-  // The bevel's top and left edges.
-  const QColor bevel = window.findChild<QFrame*>("Panel")->palette().color(QPalette::Light);
-  for (int k : {0, 100, 498}) EXPECT_EQ(screen.pixelColor(0, k), bevel) << k;
-  for (int k : {0, 100, 748}) EXPECT_EQ(screen.pixelColor(k, 0), bevel) << k;
-}
-
-// The raster's last column and row lie beyond the panel's edge.
-TEST_F(Draw3DWindow, TheLastColumnAndRowAreNotShown) {
-  window.ClearImage(1, 2, 3);
+  window.DrawLine({0, 0}, {0, 0}, 0, 0, 255);
   window.DrawLine({749, 0}, {749, 499}, 255, 0, 0);
-  window.DrawLine({0, 499}, {749, 499}, 0, 255, 0);
-  window.DrawLine({748, 0}, {748, 498}, 0, 0, 255);
+  window.DrawLine({0, 499}, {748, 499}, 0, 255, 0);
   const QImage screen = Screen();
   ASSERT_EQ(screen.size(), QSize(750, 500));
-  for (int y = 0; y < screen.height(); ++y) {
-    for (int x = 0; x < screen.width(); ++x) {
-      const QColor colour = screen.pixelColor(x, y);
-      ASSERT_NE(colour, QColor(255, 0, 0)) << x << "," << y;
-      ASSERT_NE(colour, QColor(0, 255, 0)) << x << "," << y;
-    }
-  }
-  EXPECT_EQ(screen.pixelColor(749, 250), QColor(0, 0, 255));
+  EXPECT_PRED_FORMAT2(SameImage, RasterAsImage(window.Image()), screen);
+  EXPECT_EQ(screen.pixelColor(10, 20), QColor(200, 100, 50));
+  EXPECT_EQ(screen.pixelColor(0, 0), QColor(0, 0, 255));
+  EXPECT_EQ(screen.pixelColor(749, 250), QColor(255, 0, 0));
+  EXPECT_EQ(screen.pixelColor(300, 499), QColor(0, 255, 0));
 }
 
 TEST_F(Draw3DWindow, ResizingTheWindowMovesNothingAndShowsWhiteAround) {
+  const QRect panel = PanelGeometry(), image = ImageGeometry();
   window.ClearImage(1, 2, 3);
   window.resize(900, 700);
   QApplication::processEvents();
-  EXPECT_EQ(PanelGeometry(), QRect(0, 0, 750, 500));
-  EXPECT_EQ(ImageGeometry(), QRect(1, 1, 750, 500));
+  EXPECT_EQ(PanelGeometry(), panel);
+  EXPECT_EQ(ImageGeometry(), image);
   const QImage screen = Screen();
   EXPECT_EQ(screen.pixelColor(800, 600), QColor(Qt::white));
   EXPECT_EQ(screen.pixelColor(800, 100), QColor(Qt::white));
@@ -119,8 +91,8 @@ TEST_F(Draw3DWindow, ResizingTheWindowMovesNothingAndShowsWhiteAround) {
   EXPECT_EQ(screen.pixelColor(100, 100), QColor(1, 2, 3));
   window.resize(300, 200);
   QApplication::processEvents();
-  EXPECT_EQ(PanelGeometry(), QRect(0, 0, 750, 500));
-  EXPECT_EQ(ImageGeometry(), QRect(1, 1, 750, 500));
+  EXPECT_EQ(PanelGeometry(), panel);
+  EXPECT_EQ(ImageGeometry(), image);
 }
 
 // Records the regions the image widget is asked to paint.
@@ -134,25 +106,54 @@ class PaintLog : public QObject {
   std::vector<QRegion> regions;
 };
 
-TEST_F(Draw3DWindow, RepaintsAtOnceJustWhatChanged) {
-  QApplication::processEvents();
+// The pixels where two pictures of one size differ, outside a region.
+long ChangedOutside(const QImage& before, const QImage& after, const QRegion& region) {
+  long outside = 0;
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      if (before.pixel(x, y) != after.pixel(x, y) && !region.contains(QPoint(x, y))) ++outside;
+    }
+  }
+  return outside;
+}
+
+// A repaint happens at once, inside RepaintImage, and what it repaints
+// covers every pixel that changed since the last one, the raster's edges
+// included; with nothing changed nothing is repainted.
+TEST_F(Draw3DWindow, RepaintsAtOnceWhatChanged) {
+  ShowExposed();
   PaintLog log;
   window.ImageWidget()->installEventFilter(&log);
-  window.ClearImage(255, 255, 255);
+  const auto repainted = [&log] {
+    QRegion all;
+    for (const QRegion& region : log.regions) all += region;
+    log.regions.clear();
+    return all;
+  };
+  QImage before = RasterAsImage(window.Image());
+  window.ClearImage(10, 20, 30);
   window.RepaintImage();
-  // All of the raster that the panel leaves visible.
-  EXPECT_EQ(log.regions, std::vector<QRegion>{QRegion(0, 0, 749, 499)});
-  log.regions.clear();
-  window.DrawLine({5, 5}, {60, 40}, 255, 0, 0);
-  window.DrawLine({70, 2}, {70, 2}, 255, 0, 0);
-  window.RepaintImage();
-  // The bounds of the two lines, one rectangle.
-  EXPECT_EQ(log.regions, std::vector<QRegion>{QRegion(5, 2, 66, 39)});
-  log.regions.clear();
+  QImage after = RasterAsImage(window.Image());
+  EXPECT_EQ(ChangedOutside(before, after, repainted()), 0);
+  EXPECT_TRUE(ShownOnScreen(window));
+
+  const std::vector<std::pair<PixelPoint, PixelPoint>> batches[] = {
+      {{{5, 5}, {60, 40}}, {{70, 2}, {70, 2}}},
+      {{{0, 0}, {749, 0}}},
+      {{{749, 0}, {749, 499}}, {{0, 499}, {749, 499}}},
+      {{{0, 0}, {749, 499}}, {{749, 0}, {0, 499}}, {{300, 10}, {310, 490}}},
+  };
+  for (const auto& lines : batches) {
+    before = RasterAsImage(window.Image());
+    for (const auto& [from, to] : lines) window.DrawLine(from, to, 255, 0, 0);
+    window.RepaintImage();
+    after = RasterAsImage(window.Image());
+    EXPECT_EQ(ChangedOutside(before, after, repainted()), 0) << lines.size() << " lines";
+    EXPECT_TRUE(ShownOnScreen(window));
+  }
   window.RepaintImage();
   EXPECT_TRUE(log.regions.empty());
   window.ImageWidget()->removeEventFilter(&log);
-  EXPECT_EQ(Screen().pixelColor(61, 41), QColor(255, 0, 0));
 }
 
 // After every repaint the screen, read back from what was flushed to it,
@@ -170,7 +171,7 @@ TEST_F(Draw3DWindow, EveryRepaintLeavesTheScreenShowingTheRaster) {
   for (const QColor& background : {QColor(255, 255, 255), QColor(1, 2, 3)}) {
     window.ClearImage(background.red(), background.green(), background.blue());
     window.RepaintImage();
-    ASSERT_EQ(ScreenDifference(), "");
+    ASSERT_TRUE(ShownOnScreen(window));
     window.ClearImage(background.red(), background.green(), background.blue());
     for (int polyline = 0; polyline < 8; ++polyline) {
       const int lines = 1 + next(200);
@@ -182,7 +183,7 @@ TEST_F(Draw3DWindow, EveryRepaintLeavesTheScreenShowingTheRaster) {
         window.DrawLine(start, end, std::uint8_t(30 * polyline), 0, std::uint8_t(255 - polyline));
       }
       window.RepaintImage();
-      ASSERT_EQ(ScreenDifference(), "") << "polyline " << polyline;
+      ASSERT_TRUE(ShownOnScreen(window)) << "polyline " << polyline;
     }
   }
 }
@@ -197,33 +198,33 @@ TEST_F(Draw3DWindow, PaintsThatQtAsksForShowTheRaster) {
   // Lines written but not repainted: the screen is stale.
   window.DrawLine({0, 0}, {748, 498}, 255, 0, 0);
   window.TakeChanges();
-  ASSERT_NE(ScreenDifference(), "");
+  ASSERT_FALSE(ShownOnScreen(window));
   window.hide();
   ShowExposed();
-  EXPECT_EQ(ScreenDifference(), "");
+  EXPECT_TRUE(ShownOnScreen(window));
 
   window.DrawLine({0, 498}, {748, 0}, 0, 0, 255);
   window.TakeChanges();
   window.ImageWidget()->update();
   QApplication::processEvents();
-  EXPECT_EQ(ScreenDifference(), "");
+  EXPECT_TRUE(ShownOnScreen(window));
 
   window.DrawLine({10, 300}, {700, 310}, 0, 255, 0);
   window.TakeChanges();
   window.ImageWidget()->update(QRect(5, 295, 710, 20));
   window.DrawLine({100, 100}, {120, 130}, 0, 0, 0);
   window.RepaintImage();
-  EXPECT_EQ(ScreenDifference(), "");
+  EXPECT_TRUE(ShownOnScreen(window));
 
   // A clear and lines not yet shown when Qt asks for a paint.
   window.ClearImage(1, 2, 3);
   window.DrawLine({0, 0}, {748, 498}, 255, 0, 0);
   window.hide();
   ShowExposed();
-  EXPECT_EQ(ScreenDifference(), "");
+  EXPECT_TRUE(ShownOnScreen(window));
   window.DrawLine({0, 498}, {748, 0}, 0, 0, 255);
   window.RepaintImage();
-  EXPECT_EQ(ScreenDifference(), "");
+  EXPECT_TRUE(ShownOnScreen(window));
 }
 
 }  // namespace
