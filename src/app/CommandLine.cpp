@@ -2,7 +2,10 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
+#include <cstring>
+#include <map>
 
+#include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
 
 namespace zsurf {
@@ -13,13 +16,26 @@ std::optional<double> Number(const QString& text) {
   return FieldNumber(text.toStdString());
 }
 
+// The one-letter options that --help would show with one dash, as "-k": the
+// fields' parameters, which the README and the man page write "--k".
+QString WithTwoDashes(QString help) {
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
+    if (std::strlen(field.option) != 1) continue;
+    // The names' column is as wide as the longest names, which are longer:
+    // the dash takes one of the blanks that pad this line's names.
+    const QString one = QString("\n  -%1 <%2>  ").arg(field.option, field.valueName);
+    help.replace(one, QString("\n  --%1 <%2> ").arg(field.option, field.valueName));
+  }
+  return help;
+}
+
 QString HelpText(const QCommandLineParser& parser) {
   // The program's name as typed, not the file's (or no name, before the
   // application object exists).
   QString text = parser.helpText();
   const qsizetype options = text.indexOf(" [options]");
   if (text.startsWith("Usage: ") && options > 0) text.replace(7, options - 7, "zsurf");
-  return text;
+  return WithTwoDashes(text);
 }
 
 CommandLine Failed(const QCommandLineParser& parser, const QString& error) {
@@ -27,6 +43,19 @@ CommandLine Failed(const QCommandLineParser& parser, const QString& error) {
   line.action = CommandLine::Action::Error;
   line.text = "zsurf: " + error + "\n\n" + HelpText(parser);
   return line;
+}
+
+// The first option given more than once, under any of its names.
+std::optional<QString> RepeatedOption(const QCommandLineParser& parser,
+                                      const QList<QCommandLineOption>& options) {
+  std::map<QString, int> seen;
+  for (const QString& name : parser.optionNames()) {
+    for (const QCommandLineOption& option : options) {
+      if (!option.names().contains(name)) continue;
+      if (++seen[option.names().constLast()] > 1) return option.names().constLast();
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -45,24 +74,29 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help({"h", "help"}, "Shows this help and ends.");
   const QCommandLineOption version({"v", "version"}, "Shows the version and ends.");
-  parser.addOption(help);
-  parser.addOption(version);
-  for (const FieldOption& field : FieldOptions) {
-    parser.addOption({field.option, field.description, field.valueName, field.defaultText});
+  QList<QCommandLineOption> options = {help, version};
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
+    options.append(
+        QCommandLineOption(field.option, field.description, field.valueName, field.defaultText));
   }
-  const QCommandLineOption hidden("hidden-lines", "View: hidden lines.");
-  const QCommandLineOption colour("colour", "View: colour by height.");
-  const QCommandLineOption box("box", "View: box and axes.");
-  const QCommandLineOption grid("grid", "View: lines per family, 41, 81, 161, 401 or 801.", "lines",
-                                "41");
-  const QCommandLineOption gaps("gaps", "View: gaps where f is undefined.");
+  for (const SwitchOption& option : SwitchOptions)
+    options.append(QCommandLineOption(option.flag, option.help));
+  for (const CountOption& option : CountOptions) {
+    options.append(QCommandLineOption(
+        option.flag, QString(option.help).arg(QString::fromStdString(ChoicesText(option.choices))),
+        option.valueName, QString::number(PictureOptions{}.*option.member)));
+  }
   const QCommandLineOption output(
       "output", "Draws into the file (.png, .svg or .pdf) without a window, and ends.", "file");
   QCommandLineOption platform("platform", "Qt's window system.", "name");
   platform.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({hidden, colour, box, grid, gaps, output, platform});
+  options << output << platform;
+  parser.addOptions(options);
 
   if (!parser.parse(arguments)) return Failed(parser, parser.errorText());
+  if (const std::optional<QString> repeated = RepeatedOption(parser, options)) {
+    return Failed(parser, "--" + *repeated + " is given more than once");
+  }
   CommandLine line;
   if (parser.isSet(help)) {
     line.action = CommandLine::Action::Help;
@@ -77,36 +111,50 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (!parser.positionalArguments().isEmpty()) {
     return Failed(parser, "unexpected argument: " + parser.positionalArguments().constFirst());
   }
-  for (const FieldOption& field : FieldOptions) {
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
     const QString text = parser.value(field.option);
-    if (field.field != QStringLiteral("EditRov") && !Number(text)) {
-      return Failed(parser, QString("--%1: \"%2\" is not a number").arg(field.option, text));
+    if (field.IsNumber()) {
+      const FieldReading number = ReadFieldNumber(text.toStdString());
+      if (number.outOfRange) {
+        return Failed(parser,
+                      QString("--%1: %2 is out of range").arg(field.option, text.trimmed()));
+      }
+      if (!number.value) {
+        return Failed(parser, QString("--%1: \"%2\" is not a number").arg(field.option, text));
+      }
     }
-    line.fields[field.field] = text;
-    if (parser.isSet(field.option)) line.given << field.field;
+    line.fields[IndexOf(field.field)] = text;
+    if (parser.isSet(field.option)) line.given.insert(field.field);
   }
   // The upper y follows the other three as the panel's SetY2 writes it.
-  const bool scaleGiven = parser.isSet("x1") || parser.isSet("x2") || parser.isSet("y1");
-  if (scaleGiven && !parser.isSet("y2")) {
-    const double x1 = *Number(line.fields["EditX1"]), x2 = *Number(line.fields["EditX2"]);
-    const double y1 = *Number(line.fields["EditY1"]);
+  const auto given = [&](PanelField field) { return line.given.contains(field); };
+  const auto number = [&](PanelField field) { return *Number(line.Text(field)); };
+  if ((given(PanelField::X1) || given(PanelField::X2) || given(PanelField::Y1)) &&
+      !given(PanelField::Y2)) {
+    const double y1 = number(PanelField::Y1);
     try {
-      const double y2 = UpperY(x1, x2, y1, PictureWidth, PictureHeight);
-      line.fields["EditY2"] = QString::fromStdString(UpperYText(y2, y1));
-      line.given << "EditY2";
+      const double y2 =
+          UpperY(number(PanelField::X1), number(PanelField::X2), y1, PictureWidth, PictureHeight);
+      line.fields[IndexOf(PanelField::Y2)] = QString::fromStdString(UpperYText(y2, y1));
+      line.given.insert(PanelField::Y2);
     } catch (const FloatingPointFault&) {
       // The fields stay as given; Start or the drawing reports the fault.
     }
   }
-  line.options.HiddenLines = parser.isSet(hidden);
-  line.options.Colour = parser.isSet(colour);
-  line.options.Box = parser.isSet(box);
-  line.options.Gaps = parser.isSet(gaps);
-  bool isNumber = false;
-  line.options.GridLines = parser.value(grid).trimmed().toInt(&isNumber);
-  if (!isNumber || std::find(GridLineChoices.begin(), GridLineChoices.end(),
-                             line.options.GridLines) == GridLineChoices.end()) {
-    return Failed(parser, "--grid: \"" + parser.value(grid) + "\" is not 41, 81, 161, 401 or 801");
+  for (const SwitchOption& option : SwitchOptions) {
+    if (parser.isSet(option.flag)) line.options.*option.member = !option.flagTurnsOff;
+  }
+  for (const CountOption& option : CountOptions) {
+    const QString text = parser.value(option.flag);
+    bool isNumber = false;
+    const int count = text.trimmed().toInt(&isNumber);
+    if (!isNumber ||
+        std::find(option.choices.begin(), option.choices.end(), count) == option.choices.end()) {
+      return Failed(
+          parser, QString("--%1: \"%2\" is not %3")
+                      .arg(option.flag, text, QString::fromStdString(ChoicesText(option.choices))));
+    }
+    line.options.*option.member = count;
   }
   if (parser.isSet(platform)) line.platform = parser.value(platform);
   if (parser.isSet(output)) {
@@ -122,23 +170,23 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 }
 
 PlotFields FieldsOf(const CommandLine& line) {
-  const auto number = [&](const char* field) { return Number(line.fields.at(field)).value_or(0); };
+  const auto number = [&](PanelField field) { return Number(line.Text(field)).value_or(0); };
   PlotFields fields;
-  fields.Formula = line.fields.at("EditRov").toStdString();
-  fields.Alfa = number("EditAlfa");
-  fields.Beta = number("EditBeta");
-  fields.ViewX1 = number("EditX1");
-  fields.ViewX2 = number("EditX2");
-  fields.ViewY1 = number("EditY1");
-  fields.ViewY2 = number("EditY2");
-  fields.Limits = {number("EditBoundX1"), number("EditBoundX2"), number("EditBoundY1"),
-                   number("EditBoundY2")};
-  fields.Parameters.K = number("EditK");
-  fields.Parameters.N = number("EditN");
-  fields.Parameters.R = number("EditR");
-  fields.Parameters.S = number("EditS");
-  fields.Parameters.T = number("EditT");
-  fields.Parameters.Z = number("EditZ");
+  fields.Formula = line.Text(PanelField::Formula).toStdString();
+  fields.Alfa = number(PanelField::Alfa);
+  fields.Beta = number(PanelField::Beta);
+  fields.ViewX1 = number(PanelField::X1);
+  fields.ViewX2 = number(PanelField::X2);
+  fields.ViewY1 = number(PanelField::Y1);
+  fields.ViewY2 = number(PanelField::Y2);
+  fields.Limits = {number(PanelField::BoundX1), number(PanelField::BoundX2),
+                   number(PanelField::BoundY1), number(PanelField::BoundY2)};
+  fields.Parameters.K = number(PanelField::K);
+  fields.Parameters.N = number(PanelField::N);
+  fields.Parameters.R = number(PanelField::R);
+  fields.Parameters.S = number(PanelField::S);
+  fields.Parameters.T = number(PanelField::T);
+  fields.Parameters.Z = number(PanelField::Z);
   return fields;
 }
 

@@ -24,8 +24,9 @@
 #include "panel/FieldText.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
-#include "plot/PanelFields.h"
 #include "panel/ProgramStyle.h"
+#include "plot/OptionTable.h"
+#include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
@@ -225,35 +226,7 @@ void TControl_Panel::BuildMenus() {
     activateWindow();
   });
   view->addSeparator();
-  const auto addOption = [&](const char* text, const char* key, bool PictureOptions::*option) {
-    QAction* action = view->addAction(text);
-    action->setShortcut(QKeySequence(key));
-    action->setCheckable(true);
-    connect(action, &QAction::toggled, this, [this, option](bool on) {
-      PictureOptions options = options_;
-      options.*option = on;
-      SetOptions(options);
-    });
-  };
-  addOption("&Hidden lines", "H", &PictureOptions::HiddenLines);
-  addOption("&Colour by height", "C", &PictureOptions::Colour);
-  addOption("&Box and axes", "B", &PictureOptions::Box);
-  addOption("&Gaps where undefined", "G", &PictureOptions::Gaps);
-  QMenu* grid = view->addMenu("G&rid");
-  auto* lines = new QActionGroup(grid);
-  for (std::size_t i = 0; i < GridLineChoices.size(); ++i) {
-    const int count = GridLineChoices[i];
-    QAction* action = grid->addAction(QString("%1 x %1 lines").arg(count));
-    action->setShortcut(QKeySequence(QString("Ctrl+%1").arg(i + 1)));
-    action->setCheckable(true);
-    action->setChecked(count == options_.GridLines);
-    lines->addAction(action);
-    connect(action, &QAction::triggered, this, [this, count] {
-      PictureOptions options = options_;
-      options.GridLines = count;
-      SetOptions(options);
-    });
-  }
+  BuildOptionMenu();
 
   QMenu* help = Draw3D->HelpMenu();
   help->addAction("&Mouse and keys", QKeySequence::HelpContents, this,
@@ -261,10 +234,80 @@ void TControl_Panel::BuildMenus() {
   help->addAction("&About zsurf", this, &TControl_Panel::ShowAbout);
 }
 
+// One item per switch, then one submenu per count, as OptionTable.h lists them.
+void TControl_Panel::BuildOptionMenu() {
+  QMenu* view = Draw3D->ViewMenu();
+  for (const SwitchOption& row : SwitchOptions) {
+    QAction* item = view->addAction(row.menuText);
+    item->setShortcut(QKeySequence(row.key));
+    item->setCheckable(true);
+    connect(item, &QAction::toggled, this, [this, member = row.member](bool on) {
+      PictureOptions options = options_;
+      options.*member = on;
+      SetOptions(options);
+    });
+    switchItems_.push_back(item);
+  }
+  for (const CountOption& row : CountOptions) {
+    QMenu* choices = view->addMenu(row.menuText);
+    auto* group = new QActionGroup(choices);
+    std::vector<QAction*>& items = countItems_.emplace_back();
+    for (std::size_t i = 0; i < row.choices.size(); ++i) {
+      const int count = row.choices[i];
+      QAction* item = choices->addAction(QString(row.choiceText).arg(count));
+      item->setShortcut(QKeySequence(QString(row.choiceKey).arg(i + 1)));
+      item->setCheckable(true);
+      group->addAction(item);
+      connect(item, &QAction::triggered, this, [this, member = row.member, count] {
+        PictureOptions options = options_;
+        options.*member = count;
+        SetOptions(options);
+      });
+      items.push_back(item);
+    }
+  }
+  ShowOptionsInMenu();
+}
+
+// Marking an item changes no option: its handler finds the options unchanged.
+void TControl_Panel::ShowOptionsInMenu() {
+  for (std::size_t i = 0; i < switchItems_.size(); ++i) {
+    const SwitchOption& row = SwitchOptions[i];
+    switchItems_[i]->setChecked(options_.*row.member);
+    switchItems_[i]->setEnabled(!row.needs || options_.*row.needs);
+  }
+  for (std::size_t i = 0; i < countItems_.size(); ++i) {
+    const CountOption& row = CountOptions[i];
+    for (std::size_t j = 0; j < row.choices.size(); ++j) {
+      countItems_[i][j]->setChecked(row.choices[j] == options_.*row.member);
+    }
+  }
+}
+
 void TControl_Panel::SetOptions(const PictureOptions& options) {
   if (options == options_) return;
   options_ = options;
+  ShowOptionsInMenu();
   if (shown_) RequestFrame();
+}
+
+QLineEdit& TControl_Panel::FieldEdit(PanelField field) const {
+  QLineEdit* const edits[] = {
+      ui_->EditRov,     ui_->EditAlfa, ui_->EditBeta,    ui_->EditX1,      ui_->EditX2,
+      ui_->EditY1,      ui_->EditY2,   ui_->EditBoundX1, ui_->EditBoundX2, ui_->EditBoundY1,
+      ui_->EditBoundY2, ui_->EditK,    ui_->EditN,       ui_->EditR,       ui_->EditS,
+      ui_->EditT,       ui_->EditZ,    ui_->EditTEnd,
+  };
+  static_assert(std::size(edits) == PanelFieldCount);
+  return *edits[IndexOf(field)];
+}
+
+QString TControl_Panel::FieldText(PanelField field) const {
+  return FieldEdit(field).text();
+}
+
+void TControl_Panel::SetFieldText(PanelField field, const QString& text) {
+  FieldEdit(field).setText(text);
 }
 
 void TControl_Panel::SetY2() {

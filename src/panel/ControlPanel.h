@@ -33,12 +33,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plot/Explore.h"
+#include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
 #include "plot/PlotDriver.h"
 #include "view/TDraw3D.h"
 
+class QAction;
 class QLineEdit;
 class QPainter;
 
@@ -76,9 +79,15 @@ class TControl_Panel : public QWidget {
   // Frames drawn since start-up.
   long FramesDrawn() const { return framesDrawn_; }
 
+  // The fields' texts as they show, whether or not Start has read them.
+  QString FieldText(PanelField field) const;
+  // Writes the text as a program would, not as typing does: no drawing, and
+  // the upper y is not computed again from it.
+  void SetFieldText(PanelField field, const QString& text);
+
   const PictureOptions& Options() const { return options_; }
-  // Takes new options for the session; the picture on show is drawn again
-  // with them when there is one.
+  // Takes new options for the session, and the View menu marks them; the
+  // picture on show is drawn again with them when there is one.
   void SetOptions(const PictureOptions& options);
 
  protected:
@@ -92,6 +101,9 @@ class TControl_Panel : public QWidget {
   void SetY2();
 
   void BuildMenus();
+  void BuildOptionMenu();
+  void ShowOptionsInMenu();
+  QLineEdit& FieldEdit(PanelField field) const;
   void WatchUpperYSources();
   void GuardFields();
   bool SetY2Reporting();
@@ -135,6 +147,9 @@ class TControl_Panel : public QWidget {
   std::unique_ptr<TDraw3D> Draw3D;
 
   PictureOptions options_;
+  // The View menu's items, by the rows of SwitchOptions and CountOptions.
+  std::vector<QAction*> switchItems_;
+  std::vector<std::vector<QAction*>> countItems_;
   SurfaceHeights heights_;  // of the last picture, reused by frames
   PictureScratch scratch_;  // the buffers of the panel's drawings and frames
 

@@ -155,6 +155,7 @@ void TControl_Panel::ShowMouseAndKeys() {
       "<tr><td>Escape</td><td>stops a drawing</td></tr>"
       "<tr><td>Enter in the panel</td><td>starts a drawing</td></tr>"
       "<tr><td>H, C, B, G</td><td>hidden lines, colour, box, gaps</td></tr>"
+      "<tr><td>S</td><td>the filled surface</td></tr>"
       "<tr><td>Ctrl+1 .. Ctrl+5</td><td>the grid: 41, 81, 161, 401 or 801 lines</td></tr>"
       "<tr><td>Ctrl+C, Ctrl+S, Ctrl+P</td><td>copy, save, print the picture</td></tr>"
       "</table>",

@@ -10,16 +10,20 @@
 namespace zsurf {
 
 std::optional<double> FieldNumber(std::string_view text) {
+  return ReadFieldNumber(text).value;
+}
+
+FieldReading ReadFieldNumber(std::string_view text) {
   // TextToReal skips leading blanks itself.
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::string number(text);
   std::replace(number.begin(), number.end(), ',', '.');
   try {
     const RealConversion conversion = TextToReal(number);
-    if (conversion.errorPosition != 0) return std::nullopt;
-    return conversion.value;
+    if (conversion.errorPosition != 0) return {};
+    return {conversion.value};
   } catch (const FloatingPointFault&) {
-    return std::nullopt;
+    return {std::nullopt, true};
   }
 }
 

@@ -14,6 +14,13 @@ namespace zsurf {
 // formula; a number beyond the double range counts as no number.
 std::optional<double> FieldNumber(std::string_view text);
 
+// FieldNumber's reading, telling why a text is no number.
+struct FieldReading {
+  std::optional<double> value;
+  bool outOfRange = false;  // well-formed, but beyond the double range
+};
+FieldReading ReadFieldNumber(std::string_view text);
+
 // The v of the scale window's top edge that gives it the aspect of a client
 // area of width x height pixels: viewY1 + height * (viewX2 - viewX1) / width,
 // formed in extended precision and stored once. width must be positive.

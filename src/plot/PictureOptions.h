@@ -1,7 +1,8 @@
 #pragma once
 // What the View menu adds to a picture. Every option is off at start-up, and
 // with every option off a picture is exactly the wireframe of 41 x 41 red
-// lines that zsurf has always drawn.
+// lines that zsurf has always drawn. (Mesh is on, but matters only with the
+// surface.) OptionTable.h gives each option its menu item and flag.
 
 #include <array>
 
@@ -20,9 +21,12 @@ struct PictureOptions {
   bool Box = false;          // the box of the sampled region, with axes and ticks
   bool Gaps = false;         // leave out points where the formula is undefined
   int GridLines = GridLineChoices.front();
+  bool Surface = false;  // the surface filled, hiding what lies behind it
+  bool Mesh = true;      // the grid's lines drawn over the filled surface
 
-  // Hidden lines, colour and the box need every height before the first line.
-  bool NeedsEveryHeightFirst() const { return HiddenLines || Colour || Box; }
+  // Hidden lines, colour, the box and the surface need every height before
+  // the first line.
+  bool NeedsEveryHeightFirst() const { return HiddenLines || Colour || Box || Surface; }
   bool operator==(const PictureOptions&) const = default;
 };
 

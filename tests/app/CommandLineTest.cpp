@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 #include "PanelWindow.h"
 #include "app/StartUp.h"
@@ -21,20 +22,20 @@ CommandLine Parse(QStringList arguments) {
 }
 
 TEST(CommandLine, EachFieldOptionFillsItsFieldWithTheTextAsGiven) {
-  for (const FieldOption& field : FieldOptions) {
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
     SCOPED_TRACE(field.option);
     // Every number a field accepts, as typed: blanks and a decimal comma stay.
-    const QString text = field.field == QString("EditRov") ? "sin(x)*t" : " -1,25 ";
+    const QString text = field.IsNumber() ? " -1,25 " : "sin(x)*t";
     for (const QStringList& form : {QStringList{QString("--") + field.option, text},
                                     {QString("--%1=%2").arg(field.option, text)},
                                     {QString("-") + field.option, text}}) {
       const CommandLine line = Parse(form);
       ASSERT_EQ(line.action, CommandLine::Action::Start) << line.text.toStdString();
-      EXPECT_EQ(line.fields.at(field.field), text);
+      EXPECT_EQ(line.Text(field.field), text);
       EXPECT_TRUE(line.given.contains(field.field));
-      for (const FieldOption& other : FieldOptions) {
+      for (const PanelFieldInfo& other : PanelFieldInfos) {
         if (&other == &field || line.given.contains(other.field)) continue;
-        EXPECT_EQ(line.fields.at(other.field), other.defaultText);
+        EXPECT_EQ(line.Text(other.field), other.defaultText);
       }
     }
   }
@@ -56,8 +57,8 @@ TEST(CommandLine, TheUpperYFollowsTheScaleAsTheViewWindowWouldWriteIt) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     const CommandLine line = Parse(c.arguments);
     ASSERT_EQ(line.action, CommandLine::Action::Start);
-    EXPECT_EQ(line.fields.at("EditY2"), c.y2 ? c.y2 : "2");
-    EXPECT_EQ(line.given.contains("EditY2"), c.y2 != nullptr);
+    EXPECT_EQ(line.Text(PanelField::Y2), c.y2 ? c.y2 : "2");
+    EXPECT_EQ(line.given.contains(PanelField::Y2), c.y2 != nullptr);
   }
 }
 
@@ -73,6 +74,12 @@ TEST(CommandLine, ViewOptionsAndOutput) {
       {{"--colour"}, {.Colour = true}, CommandLine::Action::Start, PictureFormat::Png},
       {{"--box"}, {.Box = true}, CommandLine::Action::Start, PictureFormat::Png},
       {{"--gaps"}, {.Gaps = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--surface"}, {.Surface = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--no-mesh"}, {.Mesh = false}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--surface", "--no-mesh"},
+       {.Surface = true, .Mesh = false},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
       {{"--grid", "81"}, {.GridLines = 81}, CommandLine::Action::Start, PictureFormat::Png},
       {{"--grid", "161"}, {.GridLines = 161}, CommandLine::Action::Start, PictureFormat::Png},
       {{"--grid", "401"}, {.GridLines = 401}, CommandLine::Action::Start, PictureFormat::Png},
@@ -111,14 +118,28 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--alfa", "abc"}, "--alfa: \"abc\" is not a number"},
       {{"--x1", "1.5.2"}, "--x1: \"1.5.2\" is not a number"},
       {{"--t", ""}, "--t: \"\" is not a number"},
-      {{"--by2", "1e999"}, "is not a number"},  // beyond the double range
+      {{"--by2", "1e999"}, "--by2: 1e999 is out of range"},  // well-formed, beyond a double
+      {{"--alfa", " -1E400 "}, "--alfa: -1E400 is out of range"},
+      {{"--t", "1e99999999999999999999"}, "--t: 1e99999999999999999999 is out of range"},
+      {{"--x2", "1e400x"}, "--x2: \"1e400x\" is not a number"},  // malformed first
       {{"--k", "2x"}, "is not a number"},
+      {{"--to", "end"}, "--to: \"end\" is not a number"},
       {{"--grid", "50"}, "--grid: \"50\" is not 41, 81, 161, 401 or 801"},
       {{"--grid", "many"}, "--grid"},
       {{"--output", "picture.gif"}, "does not end in .png, .svg or .pdf"},
       {{"--output", "picture"}, "does not end in .png, .svg or .pdf"},
       {{"--output", ""}, "--output"},
       {{"stray"}, "unexpected argument: stray"},
+      // An option given twice, under any of its names, would leave one unused.
+      {{"--output", "a.png", "--output", "b.png"}, "--output is given more than once"},
+      {{"--output=a.png", "--output", "a.png"}, "--output is given more than once"},
+      {{"-k", "1", "--k", "2"}, "--k is given more than once"},
+      {{"--alfa", "1", "-alfa", "1"}, "--alfa is given more than once"},
+      {{"--surface", "--box", "--surface"}, "--surface is given more than once"},
+      {{"--no-mesh", "--no-mesh"}, "--no-mesh is given more than once"},
+      {{"--grid", "81", "--grid=161"}, "--grid is given more than once"},
+      {{"-h", "--help"}, "--help is given more than once"},
+      {{"-platform", "xcb", "-platform", "offscreen"}, "--platform is given more than once"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -130,31 +151,54 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
   }
 }
 
+// One form of each option in --help, the one the README and the man page
+// write: the parameters with two dashes like every other field.
+TEST(CommandLine, HelpWritesEveryFieldWithTwoDashesInOneColumn) {
+  const QStringList lines = Parse({"--help"}).text.split('\n');
+  qsizetype column = -1;
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
+    SCOPED_TRACE(field.option);
+    const QString names = QString("  --%1 <%2> ").arg(field.option, field.valueName);
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QString& l) { return l.startsWith(names); });
+    ASSERT_NE(line, lines.end());
+    const qsizetype description = line->indexOf(QString(field.description).section(' ', 0, 1));
+    ASSERT_GT(description, names.size());
+    if (column < 0) column = description;
+    EXPECT_EQ(description, column);
+  }
+}
+
 // The defaults on the command line are the panel's own at start-up.
 TEST_F(ControlPanel, TheCommandLinesDefaultsAreThePanels) {
-  for (const FieldOption& field : FieldOptions) {
-    EXPECT_EQ(Edit(field.field)->text(), field.defaultText) << field.field;
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
+    EXPECT_EQ(panel.FieldText(field.field), field.defaultText) << field.option;
   }
+  EXPECT_EQ(panel.Options(), ParseCommandLine({"zsurf"}).options);
 }
 
 TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) {
   const std::vector<std::uint8_t> white = Raster();
   FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
-                                     "--grid", "161"}));
+                                     "--grid", "161", "--to", "3"}));
   EXPECT_EQ(Edit("EditRov")->text(), "x*y");
   EXPECT_EQ(Edit("EditX1")->text(), "-6");
   EXPECT_EQ(Edit("EditY2")->text(), "4.00");  // 9 wide: 6 high from -2
   EXPECT_EQ(Edit("EditT")->text(), "2");
+  EXPECT_EQ(Edit("EditTEnd")->text(), "3");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
   EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161}));
-  // The View menu marks what the options are.
-  QStringList checked;
+  // The View menu marks what the options are; the mesh, on by default, is
+  // greyed while the surface is off.
+  QStringList checked, greyed;
   QList<QAction*> commands = View().ViewMenu()->actions();
   for (qsizetype i = 0; i < commands.size(); ++i) {
     if (commands[i]->menu()) commands += commands[i]->menu()->actions();
     if (commands[i]->isChecked()) checked << commands[i]->text();
+    if (!commands[i]->isEnabled()) greyed << commands[i]->text();
   }
-  EXPECT_EQ(checked, (QStringList{"&Gaps where undefined", "161 x 161 lines"}));
+  EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "161 x 161 lines"}));
+  EXPECT_EQ(greyed, QStringList{"&Mesh"});
   QApplication::processEvents();
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start
 }

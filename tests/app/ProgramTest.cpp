@@ -81,6 +81,12 @@ TEST(Program, ExitCodesAndWhatItSays) {
       {{"--bogus"}, {}, 2, "", "zsurf: Unknown option 'bogus'."},
       {{"--output", png, "--alfa", "3O"}, {}, 2, "", "zsurf: --alfa: \"3O\" is not a number"},
       {{"--output", png, "--grid", "40"}, {}, 2, "", "zsurf: --grid"},
+      {{"--output", png, "--alfa", "1e400"}, {}, 2, "", "zsurf: --alfa: 1e400 is out of range"},
+      {{"--output", png, "--output", folder.filePath("q.png")},
+       {},
+       2,
+       "",
+       "zsurf: --output is given more than once"},
       {{"--output", folder.filePath("p.jpg")}, {}, 2, "", "zsurf: --output"},
       {{}, {}, 1, "", "zsurf: cannot open a display (DISPLAY is not set)" + noDisplay},
       {{"--alfa", "10"},
@@ -210,7 +216,7 @@ TEST(Program, TheManPageAgreesWithHelp) {
     const QString names = QString(lines[i + 1]).replace("\\-", "-");
     for (auto m = manOption.globalMatch(names); m.hasNext();) man << m.next().captured(1);
   }
-  EXPECT_GE(help.size(), qsizetype(std::size(FieldOptions)));
+  EXPECT_GE(help.size(), qsizetype(PanelFieldCount));
   EXPECT_EQ(QStringList(help.begin(), help.end()).size(), help.size());
   QStringList onlyHelp(help.begin(), help.end()), onlyMan(man.begin(), man.end());
   onlyHelp.removeIf([&](const QString& name) { return man.contains(name); });
