@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include "numeric/Numeric.h"
@@ -165,20 +167,26 @@ void SurfaceHeights::EvaluateInTwoBands(View3D& view, int end) {
   bands[1].End = end;
   const FormulaVariables variables = VariablesOf(view);
   std::atomic<int> stopAt{lines_};
-  {
-    std::jthread second([&] {
-      try {
-        EvaluateBand(bands[1], variables, stopAt);
-      } catch (...) {
-        bands[1].Escaped = std::current_exception();
-      }
-    });
+  const auto evaluate = [&](Band& band) {
     try {
-      EvaluateBand(bands[0], variables, stopAt);
+      EvaluateBand(band, variables, stopAt);
     } catch (...) {
-      bands[0].Escaped = std::current_exception();
+      band.Escaped = std::current_exception();
     }
-    if (bands[0].FailedLine || bands[0].Escaped) stopAt.store(middle, std::memory_order_relaxed);
+  };
+  {
+    std::jthread second;
+    try {
+      second = std::jthread(evaluate, std::ref(bands[1]));
+    } catch (const std::system_error&) {
+      // No thread to be had: the second band follows the first on this one.
+    }
+    evaluate(bands[0]);
+    if (bands[0].FailedLine || bands[0].Escaped) {
+      stopAt.store(middle, std::memory_order_relaxed);
+    } else if (!second.joinable()) {
+      evaluate(bands[1]);
+    }
   }
   TakeOver(bands[0]);
   const bool firstEnded = bands[0].FailedLine || bands[0].Escaped;
