@@ -5,7 +5,15 @@
 // reuses them. They are evaluated in the order a Start evaluates them, line
 // by line of constant x, each along y, so that the first failure is the one
 // a Start would meet.
+//
+// Many lines at once (a frame after a change of what the heights are for, or
+// a picture that needs every height first) are evaluated in two bands of
+// lines on two threads, each with its own copy of the formula's variables;
+// what the bands met is put together in line order, so that the heights, the
+// first failure and the gaps' count and first point are those of one thread,
+// bit for bit.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,8 +93,24 @@ class SurfaceHeights {
   int UndefinedPoints() const { return undefined_; }
   const PointFailure& FirstUndefined() const { return firstUndefined_; }
 
+  // How many threads may evaluate many lines at once: 1 or 2 (the default).
+  // The result is the same either way; tests and benchmarks force each.
+  void SetThreads(int threads) { threads_ = threads < 2 ? 1 : 2; }
+  int Threads() const { return threads_; }
+  // Fewer points than this to evaluate stay on one thread: starting a second
+  // one costs more than it saves (the 41-line grid has 1681 points; one
+  // point of the default formula takes some 75 ns).
+  static constexpr int PointsForTwoThreads = 4000;
+
  private:
-  void EvaluateLine(View3D& view, int i);
+  struct Band;
+  // Evaluates lines [band.First, band.End) into zs_ and defined_ with the
+  // variables given; writes nothing else of this object. Stops at the first
+  // failure unless gaps are on, or at the first line at or after *stopAt.
+  void EvaluateBand(Band& band, FormulaVariables variables, const std::atomic<int>& stopAt);
+  // Takes a band's outcome over, after the bands before it.
+  void TakeOver(const Band& band);
+  void EvaluateInTwoBands(View3D& view, int end);
 
   std::optional<Source> source_;
   PostfixProgram program_{};
@@ -100,6 +124,7 @@ class SurfaceHeights {
   PointFailure failure_;
   int undefined_ = 0;
   PointFailure firstUndefined_;
+  int threads_ = 2;
 };
 
 }  // namespace zsurf
