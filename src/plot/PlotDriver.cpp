@@ -89,7 +89,9 @@ RunOutcome WithGaps(RunOutcome outcome, const SurfaceHeights& heights) {
 RunOutcome FailedRun(const SurfaceHeights& heights) {
   const PointFailure& failure = heights.Failure();
   if (failure.Fault) RaiseFault(*failure.Fault);
-  return Ended(RunEnd::FormulaError, failure.Message);
+  RunOutcome outcome = Ended(RunEnd::FormulaError, failure.Text());
+  outcome.Failure = failure.Error;
+  return outcome;
 }
 
 RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PolylineHook& afterPolyline) {

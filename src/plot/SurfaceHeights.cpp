@@ -6,7 +6,8 @@
 namespace zsurf {
 
 std::string PointFailure::Text() const {
-  return Fault ? FloatingPointFault(*Fault).what() : Message;
+  if (Fault) return FloatingPointFault(*Fault).what();
+  return Error ? std::string(MessageText(Error->What)) : std::string();
 }
 
 double GridSample(double bound1, double bound2, int k, int intervals) {
@@ -32,12 +33,12 @@ void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
   failure_ = {};
   undefined_ = 0;
   firstUndefined_ = {};
-  compileError_.clear();
-  view.CompileFormula(source.Formula, compileError_, program_);
+  CompileResult compiled = view.CompileFormula(source.Formula);
+  program_ = compiled.Program;
   // A compile message comes out at the first grid point, gaps or not.
-  if (!compileError_.empty()) {
+  if (compiled.Error) {
     failedLine_ = 0;
-    failure_ = {compileError_, std::nullopt};
+    failure_ = {compiled.Error, std::nullopt};
     return;
   }
   decoded_ = DecodedProgram(program_);
@@ -48,23 +49,25 @@ void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
 }
 
 void SurfaceHeights::EvaluateLine(View3D& view, int i) {
-  std::string error;
   for (int k = 0; k < lines_; ++k) {
     view.VarX = xs_[i];
     view.VarY = ys_[k];
     PointFailure failure;
     double z = 0;
     try {
-      z = view.EvaluateFormula(decoded_, error);
-      if (!error.empty()) failure.Message = error;
+      const EvaluationResult result = view.EvaluateFormula(decoded_);
+      z = result.Value;
+      failure.Error = result.Error;
     } catch (const FloatingPointFault& fault) {
       failure.Fault = fault.kind();
     }
     const std::size_t index = std::size_t(i) * lines_ + k;
-    if (failure.Message.empty() && !failure.Fault) {
+    // A malformed formula is never a gap.
+    const bool malformed = failure.Error && IsMalformed(failure.Error->What);
+    if (!failure.Error && !failure.Fault) {
       zs_[index] = z;
       defined_[index] = 1;
-    } else if (source_->Gaps) {
+    } else if (source_->Gaps && !malformed) {
       if (undefined_++ == 0) firstUndefined_ = failure;
     } else {
       failedLine_ = i;
