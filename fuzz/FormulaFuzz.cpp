@@ -202,12 +202,12 @@ Outcome Call(EvaluateFunction evaluate, const std::string& error) {
 Outcome EvaluateAllWays(const PostfixProgram& program, const DecodedProgram& decoded,
                         const std::string& error, const FormulaVariables& variables) {
   FormulaPlace place, decodedPlace;
-  const Outcome outcome = Call(
-      [&](std::string& e) { return EvaluateWithEngine(program, e, variables, place); }, error);
-  Require(Call([&](std::string& e) {
-            return EvaluateWithEngine(decoded, e, variables, decodedPlace);
-          }, error) == outcome,
-          "the decoded program gives what the program gives");
+  const Outcome outcome =
+      Call([&](std::string& e) { return EvaluateWithEngine(program, e, variables, place); }, error);
+  Require(
+      Call([&](std::string& e) { return EvaluateWithEngine(decoded, e, variables, decodedPlace); },
+           error) == outcome,
+      "the decoded program gives what the program gives");
   Require(decodedPlace == place, "the decoded program gives the program's place");
   Require(
       Call([&](std::string& e) { return reference::EvaluateTokenByToken(program, e, variables); },

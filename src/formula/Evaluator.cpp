@@ -302,8 +302,12 @@ constexpr DecodedStep Step(Operation operation, double constant = 0,
 }
 
 constexpr DecodedStep StopStep(Message message) {
-  return {static_cast<std::uint8_t>(Operation::Stop), 0, static_cast<std::int32_t>(message), 0,
-          nullptr, nullptr};
+  return {static_cast<std::uint8_t>(Operation::Stop),
+          0,
+          static_cast<std::int32_t>(message),
+          0,
+          nullptr,
+          nullptr};
 }
 
 // The step of each code that takes its operands from the stack.
@@ -501,37 +505,34 @@ void Decode(const PostfixProgram& program, DecodedStep* step) {
 }
 
 // Out of line and out of the way of the evaluation loop: messages are rare.
-template <typename PlaceOf>
-[[gnu::cold, gnu::noinline]] EvaluationResult Stop(Message message, std::uint8_t token,
-                                                   const PlaceOf& placeOf) {
-  return {0, FormulaError{message, placeOf(token)}};
+[[gnu::cold, gnu::noinline]] double Stop(RunFailure& failure, Message message, std::uint8_t token) {
+  failure = {message, token, true};
+  return 0;
 }
 
-template <typename PlaceOf>
-[[gnu::cold, gnu::noinline]] EvaluationResult FinishWithExtras(double top, std::uint8_t token,
-                                                               const PlaceOf& placeOf) {
-  return {top, FormulaError{Message::MalformedExpression, placeOf(token)}};
+[[gnu::cold, gnu::noinline]] double FinishWithExtras(RunFailure& failure, double top,
+                                                     std::uint8_t token) {
+  failure = {Message::MalformedExpression, token, true};
+  return top;
 }
 
 // The message of a step that found its operands outside its domain: that of
 // its operator's or function's code.
-template <typename PlaceOf>
-[[gnu::cold, gnu::noinline]] EvaluationResult StopOutsideDomain(Operation operation,
-                                                                std::uint8_t token,
-                                                                const PlaceOf& placeOf) {
+[[gnu::cold, gnu::noinline]] double StopOutsideDomain(RunFailure& failure, Operation operation,
+                                                      std::uint8_t token) {
   switch (operation) {
     case Operation::DivideByVariable:
     case Operation::VariableOverVariable:
-      return Stop(DomainMessages['/'], token, placeOf);
+      return Stop(failure, DomainMessages['/'], token);
     case Operation::PushVariableToConstant:
     case Operation::RaiseToConstant:
     case Operation::RaiseToVariable:
-      return Stop(DomainMessages['^'], token, placeOf);
+      return Stop(failure, DomainMessages['^'], token);
     default:
       break;
   }
   const auto code = std::ranges::find(StackOperations, operation) - StackOperations.begin();
-  return Stop(DomainMessages[static_cast<std::size_t>(code)], token, placeOf);
+  return Stop(failure, DomainMessages[static_cast<std::size_t>(code)], token);
 }
 
 // Replaces the top value (end[-1]) by f(top, operand), or by f(top) without
@@ -557,10 +558,7 @@ bool ReplaceTop(double* end, F f) {
 // repetitions each on a shared machine).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-// placeOf gives the place of a failure at a program token's index.
-template <typename PlaceOf>
-EvaluationResult Run(const DecodedStep* step, const FormulaVariables& variables,
-                     const PlaceOf& placeOf) {
+double Run(const DecodedStep* step, RunFailure& failure, const FormulaVariables& variables) {
   // In the order of Operation.
   static constexpr const void* Labels[] = {
       &&PushConstant,
@@ -614,7 +612,7 @@ EvaluationResult Run(const DecodedStep* step, const FormulaVariables& variables,
 #define ZSURF_NEXT_STEP() goto* Labels[(++step)->Operation]
 #define ZSURF_OR_STOP(operation) \
   if (!done) [[unlikely]]        \
-  return StopOutsideDomain(Operation::operation, step->Token, placeOf)
+  return StopOutsideDomain(failure, Operation::operation, step->Token)
 
   // A program of 256 places pushes at most 256 values.
   std::array<double, ProgramSize> storage;  // written before it is read
@@ -695,9 +693,9 @@ Abs: ReplaceTop(end, Absolute); ZSURF_NEXT_STEP();
 Arcsin: done = ReplaceTop(end, Arcsine); ZSURF_OR_STOP(Arcsin); ZSURF_NEXT_STEP();
 Arccos: done = ReplaceTop(end, Arccosine); ZSURF_OR_STOP(Arccos); ZSURF_NEXT_STEP();
 Fa: done = ReplaceTop(end, FactorialOf); ZSURF_OR_STOP(Fa); ZSURF_NEXT_STEP();
-Finish: return {end[-1], std::nullopt};
-FinishWithExtras: return FinishWithExtras(end[-1], step->Token, placeOf);
-Stop: return Stop(static_cast<Message>(step->Whole), step->Token, placeOf);
+Finish: return end[-1];
+FinishWithExtras: return FinishWithExtras(failure, end[-1], step->Token);
+Stop: return Stop(failure, static_cast<Message>(step->Whole), step->Token);
   // clang-format on
 #undef ZSURF_OR_STOP
 #undef ZSURF_NEXT_STEP
@@ -725,16 +723,18 @@ DecodedProgram::DecodedProgram(const PostfixProgram& program) : steps_{}, places
   std::ranges::transform(program, places_.begin(), &FormulaToken::Place);
 }
 
-EvaluationResult EvaluateFormula(const DecodedProgram& program, const FormulaVariables& variables) {
-  return Run(program.steps_.data(), variables,
-             [&](std::size_t token) { return program.places_[token]; });
+double RunDecoded(const DecodedProgram& program, RunFailure& failure,
+                  const FormulaVariables& variables) {
+  return Run(program.steps_.data(), failure, variables);
 }
 
 EvaluationResult EvaluateFormula(const PostfixProgram& program, const FormulaVariables& variables) {
   std::array<DecodedStep, ProgramSize> steps;  // written before it is read
   Decode(program, steps.data());
-  return Run(steps.data(), variables,
-             [&](std::size_t token) { return program[token].Place; });
+  RunFailure failure;
+  const double value = Run(steps.data(), failure, variables);
+  if (!failure.Failed) return {value, std::nullopt};
+  return {value, FormulaError{failure.What, program[failure.Token].Place}};
 }
 
 }  // namespace zsurf

@@ -126,6 +126,22 @@ struct DecodedStep {
   double FormulaVariables::*Right;     // a second variable operand, the right one
 };
 
+// Where a run stopped on a message, written only then: the message and the
+// program token of the step that failed. The evaluator's business; here only
+// so that an evaluation of a decoded program can be inlined into its caller.
+struct RunFailure {
+  Message What;
+  std::uint8_t Token;
+  bool Failed = false;
+};
+
+class DecodedProgram;
+
+// Runs a decoded program: its value, and failure written where it stops on a
+// message. Use EvaluateFormula.
+double RunDecoded(const DecodedProgram& program, RunFailure& failure,
+                  const FormulaVariables& variables);
+
 // A postfix program decoded once for many evaluations: a token's operand is
 // read in advance, a constant or variable operand joins the operation that
 // takes it, a power with a constant exponent becomes one step, and the
@@ -140,6 +156,8 @@ class DecodedProgram {
   explicit DecodedProgram(const PostfixProgram& program);
 
  private:
+  friend double RunDecoded(const DecodedProgram& program, RunFailure& failure,
+                           const FormulaVariables& variables);
   friend EvaluationResult EvaluateFormula(const DecodedProgram& program,
                                           const FormulaVariables& variables);
   std::array<DecodedStep, ProgramSize> steps_;
@@ -148,8 +166,17 @@ class DecodedProgram {
 };
 
 // The same as EvaluateFormula on the program it was decoded from: every
-// value, message, place and fault alike, bit for bit.
-EvaluationResult EvaluateFormula(const DecodedProgram& program, const FormulaVariables& variables);
+// value, message, place and fault alike, bit for bit. Inline, so that the
+// result folds into the caller's test of it: a run costs what it cost when
+// the message was a text written only on failure.
+inline EvaluationResult EvaluateFormula(const DecodedProgram& program,
+                                        const FormulaVariables& variables) {
+  RunFailure failure;
+  const double value = RunDecoded(program, failure, variables);
+  if (!failure.Failed) [[likely]]
+    return {value, std::nullopt};
+  return {value, FormulaError{failure.What, program.places_[failure.Token]}};
+}
 
 // Whether an evaluation message tells that the formula itself is malformed
 // (an operand or an operator missing: "Chybný výraz"), which no value of the

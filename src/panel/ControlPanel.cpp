@@ -20,10 +20,12 @@
 
 #include "formula/Messages.h"
 #include "panel/FieldText.h"
+#include "panel/FormulaErrorShown.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
-#include "plot/PanelFields.h"
 #include "panel/ProgramStyle.h"
+#include "plot/GapText.h"
+#include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
@@ -352,7 +354,9 @@ void TControl_Panel::DrawOnce(PlotFields fields) {
     if (outcome.End != RunEnd::Stopped) shown_->polylines.reset();
     Draw3D->RepaintImage();  // however a run ends, the screen shows the raster
     ShowUndefinedPoints(outcome);
-    if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
+    if (outcome.End == RunEnd::FormulaError) {
+      ShowFormulaError(this, outcome, fields.Formula, *ui_->EditRov, *Draw3D);
+    }
   } catch (const FloatingPointFault& fault) {
     shown_->polylines.reset();
     Draw3D->RepaintImage();
@@ -372,10 +376,8 @@ void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
     Draw3D->ShowStatus({});
     return;
   }
-  Draw3D->ShowStatus(QString("%1 %2 undefined: %3")
-                         .arg(outcome.UndefinedPoints)
-                         .arg(outcome.UndefinedPoints == 1 ? "point" : "points")
-                         .arg(QString::fromStdString(outcome.FirstUndefined)));
+  Draw3D->ShowStatus(
+      QString::fromStdString(UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined)));
 }
 
 void TControl_Panel::Exit() {
