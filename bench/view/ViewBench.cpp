@@ -135,15 +135,18 @@ DefaultDrawing& Default() {
     d.view.ClearImage(255, 255, 255);
     d.view.SetViewport(-3, 3, -2, 2);
     d.view.SetProjection(30, 20);
-    PostfixProgram program;
-    d.view.CompileFormula("exp(-x^2-y^2)", d.error, program);
+    const CompileResult compiled = d.view.CompileFormula("exp(-x^2-y^2)");
+    if (compiled.Error) d.error = MessageText(compiled.Error->What);
+    const PostfixProgram& program = compiled.Program;
     for (bool constantX : {true, false}) {
       for (int line = 0; line <= 40; ++line) {
         PointBuffer points{};
         for (int k = 0; k <= 40; ++k) {
           d.view.VarX = Sample(constantX ? line : k);
           d.view.VarY = Sample(constantX ? k : line);
-          points[k] = {d.view.VarX, d.view.VarY, d.view.EvaluateFormula(program, d.error)};
+          const EvaluationResult z = d.view.EvaluateFormula(program);
+          if (z.Error) d.error = MessageText(z.Error->What);
+          points[k] = {d.view.VarX, d.view.VarY, z.Value};
         }
         d.pixels += PixelsOf(d.view, points, 41);
         d.polylines.push_back(points);

@@ -22,9 +22,11 @@
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
 #include "panel/FieldText.h"
+#include "panel/FormulaErrorShown.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/ProgramStyle.h"
+#include "plot/GapText.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
@@ -438,7 +440,9 @@ void TControl_Panel::EndDrawing(const std::optional<FloatingPointFault>& fault) 
     ShowFaultReport(this, *fault);
   } else {
     ShowUndefinedPoints(outcome);
-    if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
+    if (outcome.End == RunEnd::FormulaError) {
+      ShowFormulaError(this, outcome, shown_->fields.Formula, *ui_->EditRov, *Draw3D);
+    }
   }
   if (quitAfterDrawing_) QCoreApplication::exit(0);
 }
@@ -455,10 +459,8 @@ void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
     Draw3D->ShowStatus({});
     return;
   }
-  Draw3D->ShowStatus(QString("%1 %2 undefined: %3")
-                         .arg(outcome.UndefinedPoints)
-                         .arg(outcome.UndefinedPoints == 1 ? "point" : "points")
-                         .arg(QString::fromStdString(outcome.FirstUndefined)));
+  Draw3D->ShowStatus(
+      QString::fromStdString(UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined)));
 }
 
 void TControl_Panel::Exit() {

@@ -6,9 +6,10 @@
 #include <cmath>
 
 #include "panel/ControlPanel.h"
-#include "plot/Explore.h"
 #include "panel/FieldText.h"
+#include "panel/FormulaErrorShown.h"
 #include "panel/MessageDialog.h"
+#include "plot/Explore.h"
 #include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
 
@@ -135,7 +136,7 @@ void TControl_Panel::DrawFrameNow() {
     ShowUndefinedPoints(outcome);
     if (outcome.End == RunEnd::FormulaError) {
       BreakInteraction();
-      ShowError(this, outcome.Error);
+      ShowFormulaError(this, outcome, fields->Formula, *ui_->EditRov, *Draw3D);
     }
   } catch (const FloatingPointFault& fault) {
     ++framesDrawn_;

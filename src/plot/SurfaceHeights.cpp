@@ -13,7 +13,8 @@
 namespace zsurf {
 
 std::string PointFailure::Text() const {
-  return Fault ? FloatingPointFault(*Fault).what() : Message;
+  if (Fault) return FloatingPointFault(*Fault).what();
+  return Error ? std::string(MessageText(Error->What)) : std::string();
 }
 
 double GridSample(double bound1, double bound2, int k, int intervals) {
@@ -39,12 +40,12 @@ void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
   failure_ = {};
   undefined_ = 0;
   firstUndefined_ = {};
-  compileError_.clear();
-  view.CompileFormula(source.Formula, compileError_, program_);
+  CompileResult compiled = view.CompileFormula(source.Formula);
+  program_ = compiled.Program;
   // A compile message comes out at the first grid point, gaps or not.
-  if (!compileError_.empty()) {
+  if (compiled.Error) {
     failedLine_ = 0;
-    failure_ = {compileError_, std::nullopt};
+    failure_ = {compiled.Error, std::nullopt};
     return;
   }
   decoded_ = DecodedProgram(program_);
@@ -82,11 +83,11 @@ FormulaVariables VariablesOf(const View3D& view) {
 // The formula at one point: its value, or how it failed. Thread-safe: it
 // reads only the program and the variables given.
 double EvaluatePoint(const DecodedProgram& program, const FormulaVariables& variables,
-                     std::string& error, PointFailure& failure) {
+                     PointFailure& failure) {
   try {
-    const double z = EvaluateFormula(program, error, variables);
-    if (!error.empty()) failure.Message = error;
-    return z;
+    const EvaluationResult result = EvaluateFormula(program, variables);
+    failure.Error = result.Error;
+    return result.Value;
   } catch (const FloatingPointFault& fault) {
     failure.Fault = fault.kind();
     return 0;
@@ -100,17 +101,18 @@ void SurfaceHeights::EvaluateBand(Band& band, FormulaVariables variables,
   band.Done = band.First;
   for (int i = band.First; i < band.End; ++i) {
     if (i >= stopAt.load(std::memory_order_relaxed)) return;
-    std::string error;
     for (int k = 0; k < lines_; ++k) {
       variables.X = xs_[i];
       variables.Y = ys_[k];
       PointFailure failure;
-      const double z = EvaluatePoint(decoded_, variables, error, failure);
+      const double z = EvaluatePoint(decoded_, variables, failure);
       const std::size_t index = std::size_t(i) * lines_ + k;
-      if (failure.Message.empty() && !failure.Fault) {
+      // A malformed formula is never a gap.
+      const bool malformed = failure.Error && IsMalformed(failure.Error->What);
+      if (!failure.Error && !failure.Fault) {
         zs_[index] = z;
         defined_[index] = 1;
-      } else if (source_->Gaps) {
+      } else if (source_->Gaps && !malformed) {
         if (band.Undefined++ == 0) band.FirstUndefined = failure;
       } else {
         band.FailedLine = i;

@@ -39,10 +39,11 @@ struct FormulaParameters {
   bool operator==(const FormulaParameters&) const = default;
 };
 
-// How an evaluation failed: a formula message, or a floating-point fault.
+// How an evaluation failed: a formula message with its place in the
+// formula's text, or a floating-point fault.
 struct PointFailure {
-  std::string Message;             // empty for a fault
-  std::optional<FaultKind> Fault;  // set for a fault
+  std::optional<FormulaError> Error;  // set for a message
+  std::optional<FaultKind> Fault;     // set for a fault
   // The text the user is shown: the message, or the fault's report.
   std::string Text() const;
   bool operator==(const PointFailure&) const = default;
@@ -73,7 +74,8 @@ class SurfaceHeights {
   void Prepare(const View3D& view, const Source& source);
   // Evaluates the lines of constant x up to line (exclusive) that are not
   // evaluated yet, with the view's variables; stops at the first failure
-  // unless gaps are on, where a failing point is left undefined.
+  // unless gaps are on, where a point outside the formula's domain is left
+  // undefined; a malformed formula (see IsMalformed) stops it all the same.
   void EvaluateLinesBefore(View3D& view, int line);
 
   int Lines() const { return lines_; }
@@ -85,8 +87,8 @@ class SurfaceHeights {
   // Lines of constant x whose every point is evaluated (with gaps: evaluated
   // or left out).
   int EvaluatedLines() const { return evaluated_; }
-  // Where the evaluation stopped (gaps off): the line of constant x holding
-  // the first failing point, and how it failed.
+  // Where the evaluation stopped (gaps off, or a malformed formula): the line
+  // of constant x holding the first failing point, and how it failed.
   std::optional<int> FailedLine() const { return failedLine_; }
   const PointFailure& Failure() const { return failure_; }
   // With gaps on: how many points were left out so far, and the first failure.
@@ -115,7 +117,6 @@ class SurfaceHeights {
   std::optional<Source> source_;
   PostfixProgram program_{};
   DecodedProgram decoded_;  // the program's form that evaluates faster
-  std::string compileError_;
   int lines_ = 0;
   std::vector<double> xs_, ys_, zs_;
   std::vector<std::uint8_t> defined_;

@@ -181,10 +181,10 @@ class View3D {
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);
 
-  void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) const;
-  double EvaluateFormula(const PostfixProgram& program, std::string& error) const;
+  CompileResult CompileFormula(std::string_view text) const;
+  EvaluationResult EvaluateFormula(const PostfixProgram& program) const;
   // The same on the program's decoded form, which evaluates faster.
-  double EvaluateFormula(const DecodedProgram& program, std::string& error) const;
+  EvaluationResult EvaluateFormula(const DecodedProgram& program) const;
 
   // Labels and filled rectangles, for what an option adds to a picture. A
   // label is drawn only where a painter is installed, and recorded always.
