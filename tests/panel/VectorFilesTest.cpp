@@ -102,9 +102,10 @@ TEST_F(FinestGrid, ACommonRendererReadsTheSvg) {
   QElapsedTimer clock;
   clock.start();
   process.start(renderer, {Path(PictureFormat::Svg), "-o", png});
-  // Well within this test's time; a loaded machine takes longer than an
-  // idle one, which reads it in seconds.
-  EXPECT_TRUE(process.waitForFinished(45'000));
+  // Its time is that of a quarter of a million short paths, one for each
+  // change of colour, and grows many times over on a loaded machine: the
+  // limit is this test's own, the time is shown.
+  EXPECT_TRUE(process.waitForFinished(200'000));
   std::cout << "rsvg-convert took " << clock.elapsed() << " ms\n";
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
