@@ -93,6 +93,11 @@ struct PictureFill {
   PixelRect rect;
   PixelColour colour;
 };
+struct PicturePolygon {  // a filled convex polygon, picture coordinates
+  std::array<double, 4> x{}, y{};
+  int corners = 3;  // 3 or 4
+  PixelColour colour;
+};
 
 // Receives every element drawn into the raster while it is installed.
 class PictureRecorder {
@@ -101,6 +106,7 @@ class PictureRecorder {
   virtual void Line(const PictureLine& line) = 0;
   virtual void Label(const PictureLabel& label) = 0;
   virtual void Fill(const PictureFill& fill) = 0;
+  virtual void Polygon(const PicturePolygon& polygon) = 0;
 };
 
 // Writes a label's text into the raster's 32-bit twin and returns the pixels

@@ -206,8 +206,8 @@ TEST(Program, SvgAndPdfHoldTheCoresPicture) {
     const std::vector<PictureLine> written = SvgSegments(svg);
     ASSERT_EQ(written.size(), core.size());
     ASSERT_FALSE(core.empty());
-    EXPECT_NEAR(written.back().x2, core.back().x2, 1e-3);
-    EXPECT_NEAR(written.back().y2, core.back().y2, 1e-3);
+    EXPECT_NEAR(written.back().x2, core.back().x2, 0.005 + 1e-9);  // in hundredths of a pixel
+    EXPECT_NEAR(written.back().y2, core.back().y2, 0.005 + 1e-9);
     const QByteArray bytes = FileBytes(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_EQ(PdfPages(bytes), 1);
