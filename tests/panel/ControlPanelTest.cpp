@@ -70,10 +70,10 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
       {"StaticText24", {227, 111, 22, 20}, "z="},
       {"EditZ", {249, 111, 30, 21}, "0"},
       {"StaticText25", {282, 111, 22, 20}, "t="},
-      {"EditT", {304, 111, 30, 21}, "0"},
-      {"StaticText26", {337, 111, 22, 20}, "to"},
-      {"EditTEnd", {359, 111, 30, 21}, "1"},
-      {"Play_Button", {392, 111, 39, 20}, "Play"},
+      {"EditT", {304, 111, 43, 21}, "0"},
+      {"StaticText26", {350, 111, 17, 20}, "to"},
+      {"EditTEnd", {367, 111, 30, 21}, "1"},
+      {"Play_Button", {400, 111, 39, 20}, "Play"},
   };
   for (const auto& control : controls) {
     const QWidget* widget = panel.findChild<QWidget*>(control.name);
@@ -299,6 +299,39 @@ TEST_F(ControlPanel, AFaultIsReportedAndTheProgramCarriesOn) {
   Type("EditX1", "-3");
   ClickStart();
   EXPECT_TRUE(Raster() == DrawCore(DefaultFields()).pixels);
+}
+
+// A scale window the viewport cannot map as its numbers say is refused before
+// anything is cleared, with the focus on the field to mend.
+TEST_F(ControlPanel, RefusesScaleWindowsThatCannotBeMapped) {
+  const struct {
+    const char *x1, *x2;
+    const char* message;
+    const char* field;
+  } cases[] = {
+      {"3", "-3", "The scale window's x to is less than its x from.", "EditX1"},
+      {"-1e308", "1e308", "The scale window's x from and x to lie too far apart", "EditX1"},
+      // The upper y cannot move off y from at -2.
+      {"0", "1e-300", "The scale window is too small for where it lies", "EditY1"},
+      {"0", "1e-320", "The scale window is too small for where it lies", "EditX1"},
+  };
+  ClickStart();
+  const std::vector<std::uint8_t> drawn = Raster();
+  for (const auto& c : cases) {
+    Type("EditX1", c.x1);
+    Type("EditX2", c.x2);
+    NextMessageBox box;
+    ClickStart();
+    EXPECT_EQ(box.title, "Error") << c.x1 << " " << c.x2;
+    EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
+    EXPECT_TRUE(Raster() == drawn) << c.x1 << " " << c.x2;
+    EXPECT_EQ(panel.focusWidget(), Edit(c.field)) << c.x1 << " " << c.x2;
+    EXPECT_EQ(Edit(c.field)->selectedText(), Edit(c.field)->text());
+  }
+  Type("EditX1", "-3");
+  Type("EditX2", "3");
+  ClickStart();
+  EXPECT_TRUE(Raster() == drawn);
 }
 
 TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
