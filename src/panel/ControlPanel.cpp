@@ -380,6 +380,18 @@ std::optional<PlotFields> TControl_Panel::ReadFields() {
     }
     *value = *number;
   }
+  // A window that cannot be mapped is refused before anything is cleared, as
+  // a malformed number is.
+  const Raster& image = Draw3D->Image();
+  if (const std::optional<ScaleWindowFault> fault =
+          ScaleWindowFaultOf(fields.ViewX1, fields.ViewX2, fields.ViewY1, fields.ViewY2,
+                             image.Width(), image.Height())) {
+    ShowError(this, ScaleWindowMessage(*fault));
+    QLineEdit* const edit = fault->alongY ? ui_->EditY1 : ui_->EditX1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return std::nullopt;
+  }
   fields.Formula = ui_->EditRov->text().toStdString();
   return fields;
 }
@@ -456,9 +468,10 @@ void TControl_Panel::AbandonDrawing() {
 
 void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
   if (outcome.UndefinedPoints == 0) {
-    Draw3D->ShowStatus({});
+    Draw3D->ShowStatus(std::exchange(statusNote_, {}));
     return;
   }
+  statusNote_.clear();
   Draw3D->ShowStatus(
       QString::fromStdString(UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined)));
 }
