@@ -158,6 +158,21 @@ class TControl_Panel : public QWidget {
   // The Start's drawing that is growing, stepped by stepTimer_.
   std::unique_ptr<PlotDrawing> drawing_;
   QTimer stepTimer_;
+  // A modal dialog asked for during a drawing holds the drawing until it
+  // closes, so that what the dialog acts on (the picture to save or print) is
+  // the picture on show when it was asked for.
+  class DrawingHeld {
+   public:
+    explicit DrawingHeld(TControl_Panel& panel) : panel_(panel) { panel_.stepTimer_.stop(); }
+    ~DrawingHeld() {
+      if (panel_.drawing_) panel_.stepTimer_.start();
+    }
+    DrawingHeld(const DrawingHeld&) = delete;
+    DrawingHeld& operator=(const DrawingHeld&) = delete;
+
+   private:
+    TControl_Panel& panel_;
+  };
   bool exitRequested_ = false;
   bool quitAfterDrawing_ = false;  // the view was closed during the drawing
 

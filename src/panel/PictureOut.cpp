@@ -184,6 +184,7 @@ bool TControl_Panel::SavePictureAs(const QString& path) {
 }
 
 void TControl_Panel::SavePicture() {
+  const DrawingHeld held(*this);
   QStringList filters;
   for (const SaveFormat& format : SaveFormats) filters << format.filter;
   QFileDialog dialog(Draw3D.get(), "Save picture");
@@ -210,6 +211,7 @@ void TControl_Panel::SavePicture() {
 }
 
 void TControl_Panel::PrintPicture() {
+  const DrawingHeld held(*this);
   // The whole picture, as large as the page allows, its aspect kept.
   const auto paint = [this](QPainter& painter, const QRectF& page) {
     const Raster& raster = Draw3D->Image();
@@ -229,6 +231,7 @@ void TControl_Panel::PrintPicture() {
 }
 
 void TControl_Panel::ShowMouseAndKeys() {
+  const DrawingHeld held(*this);
   QMessageBox box(
       QMessageBox::NoIcon, "Mouse and keys",
       "<table cellspacing=4>"
@@ -252,6 +255,7 @@ void TControl_Panel::ShowMouseAndKeys() {
 }
 
 void TControl_Panel::ShowAbout() {
+  const DrawingHeld held(*this);
   QMessageBox box(QMessageBox::NoIcon, "About zsurf",
                   QString("<p><b>zsurf %1</b></p>"
                           "<p>Wireframe plots of z = f(x,y) in orthographic projection.</p>"

@@ -111,7 +111,8 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
     }
   }
   // The parameters' row lies under the design's controls, in its order from
-  // left to right, on one line; its fields share one size.
+  // left to right, on one line; its fields share one size, but for t's, which
+  // is wider for the values Play writes.
   const QWidget* formula = panel.findChild<QWidget*>("EditRov");
   const QWidget* previous = nullptr;
   for (const Control& control : ParameterRow) {
@@ -122,7 +123,13 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
       EXPECT_LE(std::abs(widget->y() - previous->y()), 1) << control.name;
     }
     if (qobject_cast<const QLineEdit*>(widget)) {
-      EXPECT_EQ(widget->size(), Edit("EditK")->size()) << control.name;
+      const QSize size = Edit("EditK")->size();
+      if (widget == Edit("EditT")) {
+        EXPECT_EQ(widget->height(), size.height());
+        EXPECT_GT(widget->width(), size.width());
+      } else {
+        EXPECT_EQ(widget->size(), size) << control.name;
+      }
     }
     previous = widget;
   }
