@@ -133,11 +133,21 @@ void CheckProgram(const PostfixProgram& program) {
           "end tokens fill the program");
 }
 
+bool PlaceWithin(FormulaPlace place, const std::string& text) {
+  return place.Begin <= place.End && place.End <= text.size();
+}
+
 Outcome Compile(const std::string& text, PostfixProgram& program) {
   program.fill(Untouched);
   Outcome outcome;
   try {
-    CompileFormula(text, outcome.text, program);
+    const CompileResult result = CompileFormula(text);
+    if (result.Error) {
+      outcome.text = MessageText(result.Error->What);
+      Require(PlaceWithin(result.Error->Place, text), "a message's place lies in the text");
+    } else {
+      program = result.Program;
+    }
   } catch (const FloatingPointFault& fault) {
     outcome = {true, fault.what()};
     Require(IsFaultText(outcome.text), "a fault has one of the three reports");
@@ -160,6 +170,20 @@ Outcome Compile(const std::string& text, PostfixProgram& program) {
   return outcome;
 }
 
+// The engine's evaluator called as the plot driver calls it: a compiler
+// message ends the drawing before it. The place of its message, if any.
+template <typename Program>
+double EvaluateWithEngine(const Program& program, std::string& error,
+                          const FormulaVariables& variables, FormulaPlace& place) {
+  if (!error.empty()) return 0;
+  const EvaluationResult result = EvaluateFormula(program, variables);
+  if (result.Error) {
+    error = MessageText(result.Error->What);
+    place = result.Error->Place;
+  }
+  return result.Value;
+}
+
 // One evaluator called as the plot driver calls it, passing on an error text.
 template <typename EvaluateFunction>
 Outcome Call(EvaluateFunction evaluate, const std::string& error) {
@@ -177,11 +201,14 @@ Outcome Call(EvaluateFunction evaluate, const std::string& error) {
 // the program gives token by token, to the bit.
 Outcome EvaluateAllWays(const PostfixProgram& program, const DecodedProgram& decoded,
                         const std::string& error, const FormulaVariables& variables) {
+  FormulaPlace place, decodedPlace;
   const Outcome outcome =
-      Call([&](std::string& e) { return EvaluateFormula(program, e, variables); }, error);
-  Require(Call([&](std::string& e) { return EvaluateFormula(decoded, e, variables); }, error) ==
-              outcome,
-          "the decoded program gives what the program gives");
+      Call([&](std::string& e) { return EvaluateWithEngine(program, e, variables, place); }, error);
+  Require(
+      Call([&](std::string& e) { return EvaluateWithEngine(decoded, e, variables, decodedPlace); },
+           error) == outcome,
+      "the decoded program gives what the program gives");
+  Require(decodedPlace == place, "the decoded program gives the program's place");
   Require(
       Call([&](std::string& e) { return reference::EvaluateTokenByToken(program, e, variables); },
            error) == outcome,
@@ -209,7 +236,13 @@ Outcome Evaluate(const PostfixProgram& program, const DecodedProgram& decoded,
 
 Trace Run(const std::string& text) {
   Trace trace;
-  trace.encoded = ScanFormula(text);
+  const ScannedFormula scanned = ScanFormula(text);
+  trace.encoded = scanned.Error ? std::string(MessageText(scanned.Error->What)) : scanned.Encoded;
+  Require(scanned.Error || scanned.Places.size() == scanned.Encoded.size(),
+          "every code has its place");
+  for (const FormulaPlace& place : scanned.Places) {
+    Require(PlaceWithin(place, text) && place.Begin < place.End, "a code's place lies in the text");
+  }
   CheckEncoded(trace.encoded);
   PostfixProgram program;
   trace.compiled = Compile(text, program);

@@ -7,13 +7,16 @@
 // frames made by the view window's requests through the real windows: the
 // heights reused, the whole picture drawn and shown with one repaint. The
 // ratios to Drawing/compute, and of the grids to one another, are printed at
-// the end.
+// the end. Heights/801/threads-<n> is the evaluation alone of the default
+// formula's heights over the finest grid, all lines at once as a frame after a
+// change of formula evaluates them, on one thread and on two.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,6 +34,7 @@ constexpr auto ZoomFrame = "Frame/zoom";
 constexpr auto Compute = "Drawing/compute";
 constexpr auto ComputeHidden = "Drawing/compute-hidden";
 constexpr auto ComputeGrid = "Drawing/compute-grid";
+constexpr auto Heights = "Heights";
 
 // The program's windows, shown and exposed.
 class ShownPanel {
@@ -113,6 +117,26 @@ void DrawGrid(benchmark::State& state) {
   DrawWithOptions(state, options);
 }
 
+// The heights of the default fields on `lines` lines, evaluated afresh at
+// every iteration on `threads` threads; the preparation is not timed.
+void EvaluateHeights(benchmark::State& state, int lines, int threads) {
+  View3D view;
+  const PlotFields fields = DefaultFields();
+  const SurfaceHeights::Source source{fields.Formula, fields.Limits, fields.Parameters, lines,
+                                      false};
+  SurfaceHeights heights;
+  heights.SetThreads(threads);
+  for (auto _ : state) {
+    state.PauseTiming();
+    heights.Forget();
+    heights.Prepare(view, source);
+    state.ResumeTiming();
+    heights.EvaluateLinesBefore(view, lines);
+  }
+  if (heights.EvaluatedLines() != lines) state.SkipWithError("the heights were not all evaluated");
+  state.SetItemsProcessed(state.iterations() * std::int64_t(lines) * lines);
+}
+
 // Prints as the console does and keeps each case's real time per iteration:
 // the median when repetitions are asked for.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -145,6 +169,15 @@ int main(int argc, char** argv) {
   auto* grids = benchmark::RegisterBenchmark(zsurf::ComputeGrid, zsurf::DrawGrid);
   grids->Unit(benchmark::kMillisecond);
   for (const int lines : zsurf::GridLineChoices) grids->Arg(lines);
+  const int finestGrid = zsurf::GridLineChoices.back();
+  for (const int threads : {1, 2}) {
+    const std::string name = std::string(zsurf::Heights) + "/" + std::to_string(finestGrid) +
+                             "/threads-" + std::to_string(threads);
+    // Real time: the second thread's work is not in this thread's CPU time.
+    benchmark::RegisterBenchmark(name.c_str(), zsurf::EvaluateHeights, finestGrid, threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zsurf::RatioReporter reporter;
@@ -172,5 +205,7 @@ int main(int argc, char** argv) {
     std::snprintf(limit, sizeof limit, " (at most %.1f)", bound);
     ratio(grid(finest), grid(coarser), limit);
   }
+  const std::string heights = std::string(zsurf::Heights) + "/" + std::to_string(finest);
+  ratio(heights + "/threads-2/real_time", heights + "/threads-1/real_time", " (at most 0.6)");
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "formula/Formula.h"
@@ -101,33 +102,41 @@ void RunOverGrid(benchmark::State& state, Evaluate evaluate) {
       static_cast<double>(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The value of an evaluation; its message, if any, is kept for the report.
+double ValueOf(const zsurf::EvaluationResult& result, std::optional<zsurf::Message>& message) {
+  if (result.Error) [[unlikely]]
+    message = result.Error->What;
+  return result.Value;
+}
+
+void ReportMessage(benchmark::State& state, const std::optional<zsurf::Message>& message) {
+  if (message) state.SkipWithError(std::string(zsurf::MessageText(*message)).c_str());
+}
+
 void Zsurf(benchmark::State& state, const char* text) {
-  zsurf::PostfixProgram program;
-  std::string error;
-  zsurf::CompileFormula(text, error, program);
+  const zsurf::PostfixProgram program = zsurf::CompileFormula(text).Program;
+  std::optional<zsurf::Message> message;
   zsurf::FormulaVariables variables;
   RunOverGrid(state, [&](double x, double y) {
     variables.X = x;
     variables.Y = y;
-    return zsurf::EvaluateFormula(program, error, variables);
+    return ValueOf(zsurf::EvaluateFormula(program, variables), message);
   });
-  if (!error.empty()) state.SkipWithError(error.c_str());
+  ReportMessage(state, message);
 }
 
 // The program decoded once, as the plot driver holds it between the compile
 // and the evaluations.
 void ZsurfDecoded(benchmark::State& state, const char* text) {
-  zsurf::PostfixProgram program;
-  std::string error;
-  zsurf::CompileFormula(text, error, program);
-  const zsurf::DecodedProgram decoded(program);
+  const zsurf::DecodedProgram decoded(zsurf::CompileFormula(text).Program);
+  std::optional<zsurf::Message> message;
   zsurf::FormulaVariables variables;
   RunOverGrid(state, [&](double x, double y) {
     variables.X = x;
     variables.Y = y;
-    return zsurf::EvaluateFormula(decoded, error, variables);
+    return ValueOf(zsurf::EvaluateFormula(decoded, variables), message);
   });
-  if (!error.empty()) state.SkipWithError(error.c_str());
+  ReportMessage(state, message);
 }
 
 void Muparser(benchmark::State& state, const char* text) {

@@ -1,6 +1,7 @@
 // The line rasteriser by octant and length, and the polylines of a whole
 // default drawing. Items are pixels set, so items per second are pixels per
-// second.
+// second; the counter ns_per_pixel gives the same figure the other way round,
+// in the unit the rasteriser's budget is written in.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,15 @@ std::pair<PixelPoint, PixelPoint> LineOf(const Octant& octant, int length) {
   return {first, {first.column + dx, first.row + dy}};
 }
 
+// Reports `pixels` per iteration as items and as CPU nanoseconds per pixel:
+// a rate of pixels * 1e-9 per second, inverted, is nanoseconds per pixel.
+void CountPixels(benchmark::State& state, std::int64_t pixels) {
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(double(pixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
 View3D& SquareView() {
   static View3D view = [] {
     View3D v;
@@ -65,7 +75,7 @@ void DrawLineOfLength(benchmark::State& state, const Octant& octant) {
   const int length = int(state.range(0));
   const auto [first, second] = LineOf(octant, length);
   for (auto _ : state) view.DrawLine(first, second, 255, 0, 0);
-  state.SetItemsProcessed(state.iterations() * length);
+  CountPixels(state, length);
 }
 
 // Every length from 1 to 750 once per iteration.
@@ -80,7 +90,7 @@ void DrawLineSweep(benchmark::State& state, const Octant& octant) {
   for (auto _ : state) {
     for (const auto& [first, second] : lines) view.DrawLine(first, second, 255, 0, 0);
   }
-  state.SetItemsProcessed(state.iterations() * pixels);
+  CountPixels(state, pixels);
 }
 
 // The 82 grid lines of the default drawing: exp(-x^2-y^2) over -2..2 in both
@@ -125,15 +135,18 @@ DefaultDrawing& Default() {
     d.view.ClearImage(255, 255, 255);
     d.view.SetViewport(-3, 3, -2, 2);
     d.view.SetProjection(30, 20);
-    PostfixProgram program;
-    d.view.CompileFormula("exp(-x^2-y^2)", d.error, program);
+    const CompileResult compiled = d.view.CompileFormula("exp(-x^2-y^2)");
+    if (compiled.Error) d.error = MessageText(compiled.Error->What);
+    const PostfixProgram& program = compiled.Program;
     for (bool constantX : {true, false}) {
       for (int line = 0; line <= 40; ++line) {
         PointBuffer points{};
         for (int k = 0; k <= 40; ++k) {
           d.view.VarX = Sample(constantX ? line : k);
           d.view.VarY = Sample(constantX ? k : line);
-          points[k] = {d.view.VarX, d.view.VarY, d.view.EvaluateFormula(program, d.error)};
+          const EvaluationResult z = d.view.EvaluateFormula(program);
+          if (z.Error) d.error = MessageText(z.Error->What);
+          points[k] = {d.view.VarX, d.view.VarY, z.Value};
         }
         d.pixels += PixelsOf(d.view, points, 41);
         d.polylines.push_back(points);
@@ -152,7 +165,7 @@ void DrawPolylineDefault(benchmark::State& state) {
       drawing.view.DrawPolyline(points, 41, 255, 0, 0);
     }
   }
-  state.SetItemsProcessed(state.iterations() * drawing.pixels);
+  CountPixels(state, drawing.pixels);
 }
 
 const bool registered = [] {

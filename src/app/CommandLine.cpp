@@ -158,6 +158,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (parser.isSet(platform)) line.platform = parser.value(platform);
   if (parser.isSet(output)) {
+    // Refused before the file is touched, as Start refuses it before clearing.
+    const PlotFields fields = FieldsOf(line);
+    if (const std::optional<ScaleWindowFault> fault =
+            ScaleWindowFaultOf(fields.ViewX1, fields.ViewX2, fields.ViewY1, fields.ViewY2,
+                               PictureWidth, PictureHeight)) {
+      return Failed(parser, QString::fromStdString(ScaleWindowMessage(*fault)));
+    }
+  }
+  if (parser.isSet(output)) {
     line.output = parser.value(output);
     const std::optional<PictureFormat> format = FormatOfFile(line.output);
     if (line.output.isEmpty() || !format) {

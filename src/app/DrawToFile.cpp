@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/StartUp.h"
+#include "formula/PlaceText.h"
+#include "plot/GapText.h"
 #include "view/LabelPainter.h"
 
 namespace zsurf {
@@ -55,6 +57,15 @@ class LabelsWhenNeeded : public LabelPainter {
   QtLabelPainter painter_;
 };
 
+// Where a formula message points, after the message: the note on a formula
+// refused for its length, then the formula with a caret line under the place.
+void PrintPlace(const std::string& formula, const FormulaError& error) {
+  if (const std::string note = LengthNote(error.Limit); !note.empty()) {
+    std::fprintf(stderr, "%s\n", note.c_str());
+  }
+  std::fputs(CaretUnder(formula, error.Place).c_str(), stderr);
+}
+
 int DrawToFile(const char* program, const CommandLine& line) {
   qInstallMessageHandler(OnlySevereMessages);
   Application application(program);
@@ -64,8 +75,9 @@ int DrawToFile(const char* program, const CommandLine& line) {
   view.SetLabelPainter(&labels);
   PictureRecording recording;
   const bool vectors = line.format != PictureFormat::Png;
+  const PlotFields fields = FieldsOf(line);
   const PictureDrawing drawing =
-      DrawPicture(view, FieldsOf(line), line.options, std::nullopt, vectors ? &recording : nullptr);
+      DrawPicture(view, fields, line.options, std::nullopt, vectors ? &recording : nullptr);
   if (vectors) application.Need();
   int code = 0;
   const QString error = WritePicture(line.output, line.format, view.Image(), recording);
@@ -74,8 +86,17 @@ int DrawToFile(const char* program, const CommandLine& line) {
                  qPrintable(error));
     code = 1;
   }
+  // With gaps on, the points left out, as the status line tells them; a
+  // picture that left out every point has nothing to show.
+  const RunOutcome& outcome = drawing.Outcome;
+  if (outcome.UndefinedPoints > 0) {
+    std::fprintf(stderr, "%s\n",
+                 UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined).c_str());
+    if (outcome.UndefinedPoints >= line.options.GridLines * line.options.GridLines) code = 1;
+  }
   if (const std::optional<std::string> ending = drawing.Ending()) {
     std::fprintf(stderr, "%s\n", ending->c_str());
+    if (!drawing.Fault && outcome.Failure) PrintPlace(fields.Formula, *outcome.Failure);
     code = 1;
   }
   return code;

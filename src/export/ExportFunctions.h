@@ -1,15 +1,12 @@
 #pragma once
-// The writers that need Qt's SVG and print support live in a module of their
-// own, loaded when a picture is first written as SVG or printed: a start-up
-// then maps neither library. This is the module's whole interface; the
-// program and the module are built together, and the version guards against
-// a module left from another build.
+// Printing needs Qt's print support, which lives in a module of its own,
+// loaded when a picture is first printed: a start-up does not map it. This is
+// the module's whole interface; the program and the module are built
+// together, and the version guards against a module left from another build.
 
 #include <QRectF>
-#include <QSize>
 #include <functional>
 
-class QIODevice;
 class QPainter;
 class QString;
 class QWidget;
@@ -19,13 +16,8 @@ namespace zsurf {
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
 struct ExportFunctions {
-  static constexpr int CurrentVersion = 1;
+  static constexpr int CurrentVersion = 2;
   int version = CurrentVersion;
-
-  // Writes an SVG drawing of this size in pixels into the open device:
-  // paint draws it in pixel coordinates, the centre of pixel (c, r) at (c, r).
-  // False when the writer failed.
-  bool (*WriteSvg)(QIODevice& device, QSize size, const std::function<void(QPainter&)>& paint);
 
   // Asks for a printer with the print dialog over parent and prints one page:
   // paint draws it, given the page's printable rectangle in device pixels.

@@ -1,27 +1,14 @@
-// The module itself: the SVG generator and the printer.
+// The module itself: the printer.
 
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSvgGenerator>
 
 #include "export/ExportFunctions.h"
 
 namespace zsurf {
 
 namespace {
-
-bool WriteSvg(QIODevice& device, QSize size, const std::function<void(QPainter&)>& paint) {
-  QSvgGenerator generator;
-  generator.setOutputDevice(&device);
-  generator.setSize(size);
-  generator.setResolution(96);  // a picture pixel is a CSS pixel
-  generator.setViewBox(QRectF(-0.5, -0.5, size.width(), size.height()));
-  generator.setTitle("zsurf");
-  QPainter painter(&generator);
-  paint(painter);
-  return painter.end();
-}
 
 PrintOutcome Print(QWidget* parent, const QString& document,
                    const std::function<void(QPainter&, const QRectF& page)>& paint) {
@@ -35,7 +22,7 @@ PrintOutcome Print(QWidget* parent, const QString& document,
   return painter.end() ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
-constexpr ExportFunctions Functions{ExportFunctions::CurrentVersion, WriteSvg, Print};
+constexpr ExportFunctions Functions{ExportFunctions::CurrentVersion, Print};
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 
 #include "formula/Compiler.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "formula/Functions.h"
 #include "formula/Messages.h"
@@ -14,7 +16,8 @@ namespace {
 
 // The last place of a program always keeps its end token.
 constexpr std::size_t MaxProgramTokens = ProgramSize - 1;
-constexpr std::size_t OperatorStackSize = 255;
+constexpr std::size_t OperatorStackSize = FormulaLengthLimit;
+static_assert(MaxProgramTokens == FormulaLengthLimit);
 
 // How the operator codes meet the operator stack. An incoming code pops and
 // appends the top while the top binds at least as strongly as the incoming
@@ -47,50 +50,84 @@ bool IsDigitOrPoint(char c) {
   return IsDigit(c) || c == '.';
 }
 
-// Empty when a step succeeds, otherwise the message that rejects the formula.
-using Status = std::optional<Message>;
+// Empty when a step succeeds, otherwise the error that rejects the formula.
+using Status = std::optional<FormulaError>;
 constexpr Status Ok = std::nullopt;
 
-// One compilation: the local program and the operator stack.
+// One compilation: the local program and the operator stack, each entry with
+// the place of the text it came from.
 class Compilation {
  public:
-  Status Run(std::string_view encoded);
-  bool ParenthesisLeftOpen() const { return depth_ > 0; }
+  explicit Compilation(const ScannedFormula& scanned) : scanned_(scanned) {}
+  Status Run();
   const PostfixProgram& Program() const { return program_; }
+  // The first operand that follows another one with no operator between.
+  std::optional<FormulaPlace> MissingOperator() const { return missingOperator_; }
+  // The "(" left open at the end, if any.
+  std::optional<FormulaPlace> OpenParenthesis() const;
 
  private:
-  Status Take(const TokenReading& token);
-  Status Append(unsigned char code, double value = 0);
-  Status Push(unsigned char code);
+  Status Take(const TokenReading& token, FormulaPlace place);
+  Status Append(unsigned char code, FormulaPlace place, double value = 0);
+  Status Push(unsigned char code, FormulaPlace place);
   Status PopAndAppend();
-  Status TakeOperator(unsigned char code);
-  Status CloseParenthesis();
+  Status TakeOperator(unsigned char code, FormulaPlace place);
+  Status CloseParenthesis(FormulaPlace place);
   Status PopToOpenParenthesis();
   unsigned char Top() const { return operators_[depth_ - 1]; }
 
+  const ScannedFormula& scanned_;
   PostfixProgram program_{};  // every place an end token
   std::size_t length_ = 0;
   std::array<unsigned char, OperatorStackSize> operators_{};
+  std::array<FormulaPlace, OperatorStackSize> operatorPlaces_{};
   std::size_t depth_ = 0;
+  std::optional<FormulaPlace> missingOperator_;
 };
 
-Status Compilation::Run(std::string_view encoded) {
+// Whether a token kind is a variable letter.
+bool IsVariable(unsigned char kind) {
+  return std::string_view("KNRSTXYZ").find(static_cast<char>(kind)) != std::string_view::npos;
+}
+
+// Whether a token begins an operand, and whether it ends one.
+bool BeginsOperand(unsigned char kind) {
+  return kind == code::Number || kind == MalformedNumber || kind == 'P' || kind == '(' ||
+         IsFunctionCode(kind) || IsVariable(kind);
+}
+bool EndsOperand(unsigned char kind) {
+  return kind == code::Number || kind == 'P' || kind == ')' || IsVariable(kind);
+}
+
+Status Compilation::Run() {
   std::size_t position = 0;
-  while (const auto token = ReadToken(encoded, position)) {
-    if (const Status status = Take(*token)) return status;
+  bool afterOperand = false;
+  while (const auto token = ReadToken(scanned_.Encoded, position)) {
+    const FormulaPlace place{scanned_.Places[position].Begin,
+                             scanned_.Places[position + token->Length - 1].End};
+    if (afterOperand && BeginsOperand(token->Kind) && !missingOperator_) missingOperator_ = place;
+    afterOperand = EndsOperand(token->Kind);
+    if (const Status status = Take(*token, place)) return status;
     position += token->Length;
   }
   return PopToOpenParenthesis();
 }
 
-Status Compilation::Take(const TokenReading& token) {
+std::optional<FormulaPlace> Compilation::OpenParenthesis() const {
+  for (std::size_t i = depth_; i > 0; --i) {
+    if (operators_[i - 1] == '(') return operatorPlaces_[i - 1];
+  }
+  return std::nullopt;
+}
+
+Status Compilation::Take(const TokenReading& token, FormulaPlace place) {
   switch (token.Kind) {
     case code::Number:
-      return Append(code::Number, token.Value);
+      return Append(code::Number, place, token.Value);
     case MalformedNumber:
-      return Message::BadNumber;
+      return FormulaError{Message::BadNumber, place};
     case 'P':
-      return Append(code::Number, static_cast<double>(Pi));
+      return Append(code::Number, place, static_cast<double>(Pi));
     case 'K':
     case 'N':
     case 'R':
@@ -99,43 +136,51 @@ Status Compilation::Take(const TokenReading& token) {
     case 'X':
     case 'Y':
     case 'Z':
-      return Append(token.Kind);
+      return Append(token.Kind, place);
     case '(':
-      return Push('(');
+      return Push('(', place);
     case ')':
-      return CloseParenthesis();
+      return CloseParenthesis(place);
     default:
-      return TakeOperator(token.Kind);
+      return TakeOperator(token.Kind, place);
   }
 }
 
-Status Compilation::Append(unsigned char code, double value) {
-  if (length_ == MaxProgramTokens) return Message::BadExpression;
-  program_[length_++] = FormulaToken{code, value};
+// A token that does not fit is where the formula is refused for its length.
+Status Compilation::Append(unsigned char code, FormulaPlace place, double value) {
+  if (length_ == MaxProgramTokens) {
+    return FormulaError{Message::BadExpression, place, LengthLimit::ProgramTokens};
+  }
+  program_[length_++] = FormulaToken{code, value, place};
   return Ok;
 }
 
-Status Compilation::Push(unsigned char code) {
-  if (depth_ == OperatorStackSize) return Message::BadExpression;
+Status Compilation::Push(unsigned char code, FormulaPlace place) {
+  if (depth_ == OperatorStackSize) {
+    return FormulaError{Message::BadExpression, place, LengthLimit::OperatorStack};
+  }
+  operatorPlaces_[depth_] = place;
   operators_[depth_++] = code;
   return Ok;
 }
 
 Status Compilation::PopAndAppend() {
-  return Append(operators_[--depth_]);
+  --depth_;
+  return Append(operators_[depth_], operatorPlaces_[depth_]);
 }
 
-Status Compilation::TakeOperator(unsigned char code) {
+Status Compilation::TakeOperator(unsigned char code, FormulaPlace place) {
   const int popsFrom = PrecedenceOf(code).popsFrom;
   while (depth_ > 0 && PrecedenceOf(Top()).binding >= popsFrom) {
     if (const Status status = PopAndAppend()) return status;
   }
-  return Push(code);
+  return Push(code, place);
 }
 
-Status Compilation::CloseParenthesis() {
+Status Compilation::CloseParenthesis(FormulaPlace place) {
   if (const Status status = PopToOpenParenthesis()) return status;
-  if (depth_ == 0) return Message::BadExpression;  // a ")" with no "(" before it
+  // A ")" with no "(" before it.
+  if (depth_ == 0) return FormulaError{Message::BadExpression, place};
   --depth_;
   return Ok;
 }
@@ -162,21 +207,28 @@ std::optional<TokenReading> ReadToken(std::string_view encoded, std::size_t posi
   return TokenReading{code::Number, DecimalToDouble(run), run.size()};
 }
 
-void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) {
-  const std::string encoded = ScanFormula(text);
-  if (encoded == MessageText(Message::BadExpression)) {
-    error = encoded;
-    return;
+CompileResult CompileFormula(std::string_view text) {
+  CompileResult result;
+  const ScannedFormula scanned = ScanFormula(text);
+  if (scanned.Error) {
+    result.Error = scanned.Error;
+    return result;
   }
-  Compilation compilation;
-  if (const Status rejection = compilation.Run(encoded)) {
-    error = MessageText(*rejection);
-    return;
+  Compilation compilation(scanned);
+  if (const Status rejection = compilation.Run()) {
+    result.Error = rejection;
+    return result;
   }
-  program = compilation.Program();
+  result.Program = compilation.Program();
+  const auto end = std::ranges::find(result.Program, code::End, &FormulaToken::Code);
+  end->Place = compilation.MissingOperator().value_or(
+      FormulaPlace{0, static_cast<std::uint32_t>(text.size())});
   // Cannot happen after the scanner's count of parentheses; kept as the
   // compiler's own check, which still hands over the program.
-  error = compilation.ParenthesisLeftOpen() ? MessageText(Message::BadExpression) : "";
+  if (const auto open = compilation.OpenParenthesis()) {
+    result.Error = FormulaError{Message::BadExpression, *open};
+  }
+  return result;
 }
 
 }  // namespace zsurf

@@ -298,12 +298,16 @@ enum class Operation : std::uint8_t {
 constexpr DecodedStep Step(Operation operation, double constant = 0,
                            double FormulaVariables::*variable = nullptr,
                            double FormulaVariables::*right = nullptr) {
-  return {static_cast<std::uint8_t>(operation), 0, constant, variable, right};
+  return {static_cast<std::uint8_t>(operation), 0, 0, constant, variable, right};
 }
 
 constexpr DecodedStep StopStep(Message message) {
-  return {static_cast<std::uint8_t>(Operation::Stop), static_cast<std::int32_t>(message), 0,
-          nullptr, nullptr};
+  return {static_cast<std::uint8_t>(Operation::Stop),
+          0,
+          static_cast<std::int32_t>(message),
+          0,
+          nullptr,
+          nullptr};
 }
 
 // The step of each code that takes its operands from the stack.
@@ -360,7 +364,7 @@ DecodedStep ConstantPower(double exponent, Operation squared, Operation toWhole,
   if (exponent == 2) return Step(squared);
   const std::optional<std::int32_t> whole = TryRoundToInteger(exponent);
   if (whole && *whole == exponent) {
-    return {static_cast<std::uint8_t>(toWhole), *whole, 0, nullptr, nullptr};
+    return {static_cast<std::uint8_t>(toWhole), 0, *whole, 0, nullptr, nullptr};
   }
   return Step(toConstant, exponent);
 }
@@ -427,12 +431,19 @@ DecodedStep VariableWithOperand(double FormulaVariables::*left, unsigned char op
   return Step(forms.variableWithConstant, operand.Value, left);
 }
 
+// The index of a program token, which fits the step's byte.
+std::uint8_t IndexOf(const PostfixProgram& program, const FormulaToken* token) {
+  static_assert(ProgramSize <= 256);
+  return static_cast<std::uint8_t>(token - program.data());
+}
+
 // Decodes the program into steps, at most one per token, up to the step where
 // every run ends: the first end token, or the first token that finds too few
 // values on the stack or has a code that no compiled program holds. The run
 // stops at the first end token; a compiled program keeps one in its last
 // place, and only there is a program of any other source refused, so no token
-// past the program is ever read.
+// past the program is ever read. Each step keeps the token of its operation:
+// an operator's, where the step takes its operands with it.
 void Decode(const PostfixProgram& program, DecodedStep* step) {
   if (program.back().Code != code::End) {
     *step = StopStep(Message::MalformedExpression);
@@ -441,10 +452,12 @@ void Decode(const PostfixProgram& program, DecodedStep* step) {
   std::size_t depth = 0;  // values on the stack before the token
   for (const FormulaToken* token = program.data();; ++step) {
     const unsigned char c = token->Code;
+    const std::uint8_t index = IndexOf(program, token);
     if (c == code::End) {
       *step = depth == 1   ? Step(Operation::Finish)
               : depth == 0 ? StopStep(Message::MalformedExpression)
                            : Step(Operation::FinishWithExtras);
+      step->Token = index;
       return;
     }
     const auto variable = VariableOf(c);
@@ -455,20 +468,24 @@ void Decode(const PostfixProgram& program, DecodedStep* step) {
         *step = ConstantPower(token[1].Value, Operation::PushVariableSquared,
                               Operation::PushVariableToWhole, Operation::PushVariableToConstant);
         step->Variable = variable;
+        step->Token = IndexOf(program, token + 2);
         token += 3;
         ++depth;
       } else if (depth >= 1 && IsBinaryOperator(token[1].Code)) {
         *step = WithOperand(token[1].Code, *token);
+        step->Token = IndexOf(program, token + 1);
         token += 2;
       } else if (variable && (token[1].Code == code::Number || VariableOf(token[1].Code)) &&
                  IsBinaryOperator(token[2].Code) && token[2].Code != '^') {
         // token[1], an operand, is not the last either.
         *step = VariableWithOperand(variable, token[2].Code, token[1]);
+        step->Token = IndexOf(program, token + 2);
         token += 3;
         ++depth;
       } else {
         *step = variable ? Step(Operation::PushVariable, 0, variable)
                          : Step(Operation::PushConstant, token->Value);
+        step->Token = index;
         ++token;
         ++depth;
       }
@@ -477,41 +494,45 @@ void Decode(const PostfixProgram& program, DecodedStep* step) {
     const std::size_t operands = OperandCounts[c];
     if (operands == 0 || depth < operands) {
       *step = StopStep(Message::MalformedExpression);
+      step->Token = index;
       return;
     }
     *step = Step(StackOperations[c]);
+    step->Token = index;
     depth -= operands - 1;
     ++token;
   }
 }
 
 // Out of line and out of the way of the evaluation loop: messages are rare.
-[[gnu::cold, gnu::noinline]] double Stop(std::string& error, Message message) {
-  error = MessageText(message);
+[[gnu::cold, gnu::noinline]] double Stop(RunFailure& failure, Message message, std::uint8_t token) {
+  failure = {message, token, true};
   return 0;
 }
 
-[[gnu::cold, gnu::noinline]] double FinishWithExtras(std::string& error, double top) {
-  error = MessageText(Message::MalformedExpression);
+[[gnu::cold, gnu::noinline]] double FinishWithExtras(RunFailure& failure, double top,
+                                                     std::uint8_t token) {
+  failure = {Message::MalformedExpression, token, true};
   return top;
 }
 
 // The message of a step that found its operands outside its domain: that of
 // its operator's or function's code.
-[[gnu::cold, gnu::noinline]] double StopOutsideDomain(std::string& error, Operation operation) {
+[[gnu::cold, gnu::noinline]] double StopOutsideDomain(RunFailure& failure, Operation operation,
+                                                      std::uint8_t token) {
   switch (operation) {
     case Operation::DivideByVariable:
     case Operation::VariableOverVariable:
-      return Stop(error, DomainMessages['/']);
+      return Stop(failure, DomainMessages['/'], token);
     case Operation::PushVariableToConstant:
     case Operation::RaiseToConstant:
     case Operation::RaiseToVariable:
-      return Stop(error, DomainMessages['^']);
+      return Stop(failure, DomainMessages['^'], token);
     default:
       break;
   }
   const auto code = std::ranges::find(StackOperations, operation) - StackOperations.begin();
-  return Stop(error, DomainMessages[static_cast<std::size_t>(code)]);
+  return Stop(failure, DomainMessages[static_cast<std::size_t>(code)], token);
 }
 
 // Replaces the top value (end[-1]) by f(top, operand), or by f(top) without
@@ -537,7 +558,7 @@ bool ReplaceTop(double* end, F f) {
 // repetitions each on a shared machine).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-double Run(const DecodedStep* step, std::string& error, const FormulaVariables& variables) {
+double Run(const DecodedStep* step, RunFailure& failure, const FormulaVariables& variables) {
   // In the order of Operation.
   static constexpr const void* Labels[] = {
       &&PushConstant,
@@ -591,7 +612,7 @@ double Run(const DecodedStep* step, std::string& error, const FormulaVariables& 
 #define ZSURF_NEXT_STEP() goto* Labels[(++step)->Operation]
 #define ZSURF_OR_STOP(operation) \
   if (!done) [[unlikely]]        \
-  return StopOutsideDomain(error, Operation::operation)
+  return StopOutsideDomain(failure, Operation::operation, step->Token)
 
   // A program of 256 places pushes at most 256 values.
   std::array<double, ProgramSize> storage;  // written before it is read
@@ -673,17 +694,13 @@ Arcsin: done = ReplaceTop(end, Arcsine); ZSURF_OR_STOP(Arcsin); ZSURF_NEXT_STEP(
 Arccos: done = ReplaceTop(end, Arccosine); ZSURF_OR_STOP(Arccos); ZSURF_NEXT_STEP();
 Fa: done = ReplaceTop(end, FactorialOf); ZSURF_OR_STOP(Fa); ZSURF_NEXT_STEP();
 Finish: return end[-1];
-FinishWithExtras: return FinishWithExtras(error, end[-1]);
-Stop: return Stop(error, static_cast<Message>(step->Whole));
+FinishWithExtras: return FinishWithExtras(failure, end[-1], step->Token);
+Stop: return Stop(failure, static_cast<Message>(step->Whole), step->Token);
   // clang-format on
 #undef ZSURF_OR_STOP
 #undef ZSURF_NEXT_STEP
 }
 #pragma GCC diagnostic pop
-
-bool IsCompilerMessage(const std::string& error) {
-  return error == MessageText(Message::BadExpression) || error == MessageText(Message::BadNumber);
-}
 
 }  // namespace
 
@@ -701,28 +718,23 @@ double Factorial(std::int32_t n) {
 
 DecodedProgram::DecodedProgram() : DecodedProgram(PostfixProgram{}) {}
 
-DecodedProgram::DecodedProgram(const PostfixProgram& program) : steps_{} {
+DecodedProgram::DecodedProgram(const PostfixProgram& program) : steps_{}, places_{} {
   Decode(program, steps_.data());
+  std::ranges::transform(program, places_.begin(), &FormulaToken::Place);
 }
 
-double EvaluateFormula(const DecodedProgram& program, std::string& error,
-                       const FormulaVariables& variables) {
-  if (!error.empty()) {
-    if (IsCompilerMessage(error)) return 0;
-    error.clear();
-  }
-  return Run(program.steps_.data(), error, variables);
+double RunDecoded(const DecodedProgram& program, RunFailure& failure,
+                  const FormulaVariables& variables) {
+  return Run(program.steps_.data(), failure, variables);
 }
 
-double EvaluateFormula(const PostfixProgram& program, std::string& error,
-                       const FormulaVariables& variables) {
-  if (!error.empty()) {
-    if (IsCompilerMessage(error)) return 0;
-    error.clear();
-  }
+EvaluationResult EvaluateFormula(const PostfixProgram& program, const FormulaVariables& variables) {
   std::array<DecodedStep, ProgramSize> steps;  // written before it is read
   Decode(program, steps.data());
-  return Run(steps.data(), error, variables);
+  RunFailure failure;
+  const double value = Run(steps.data(), failure, variables);
+  if (!failure.Failed) return {value, std::nullopt};
+  return {value, FormulaError{failure.What, program[failure.Token].Place}};
 }
 
 }  // namespace zsurf

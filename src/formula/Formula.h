@@ -1,13 +1,19 @@
 #pragma once
 // The formula engine: a typed formula is scanned into one-byte codes, compiled
 // once into a postfix program, and the program is evaluated on a value stack
-// at every grid point, best in the form decoded once (DecodedProgram). Errors are texts (see
-// Messages.h); floating-point faults are FloatingPointFault exceptions.
+// at every grid point, best in the form decoded once (DecodedProgram). An
+// error is a message of Messages.h with the place in the formula's text where
+// it was found; floating-point faults are FloatingPointFault exceptions.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/Messages.h"
 
 namespace zsurf {
 
@@ -30,9 +36,42 @@ inline constexpr unsigned char Number = '$';
 inline constexpr unsigned char End = '%';
 }  // namespace code
 
+// A range [Begin, End) of character positions in the formula's text: the
+// character, or the whole name or number, that a token came from. Empty at a
+// position where nothing stands (an empty formula, its end).
+struct FormulaPlace {
+  std::uint32_t Begin = 0, End = 0;
+  bool operator==(const FormulaPlace&) const = default;
+};
+
+// Why the compiler refused a formula as too long for its fixed-size program
+// or operator stack; the message is "Chybny vyraz" either way.
+enum class LengthLimit : std::uint8_t { None, ProgramTokens, OperatorStack };
+
+// How a formula failed: the message, and where in its text it was found.
+struct FormulaError {
+  Message What = Message::BadExpression;
+  FormulaPlace Place;
+  LengthLimit Limit = LengthLimit::None;  // set where the length refused the formula
+  bool operator==(const FormulaError&) const = default;
+};
+
+// The number of program tokens, and of operator-stack entries, that a
+// formula may need at most.
+inline constexpr std::size_t FormulaLengthLimit = 255;
+
 struct FormulaToken {
+  constexpr FormulaToken() = default;
+  constexpr FormulaToken(unsigned char code, double value, FormulaPlace place = {})
+      : Code(code), Value(value), Place(place) {}
+
   unsigned char Code = code::End;
   double Value = 0;
+  // The text it came from. The end token that ends a compiled program holds
+  // where an operator is missing (the operand that follows another one with
+  // none between them), or else the whole text: where a program that leaves
+  // more than one value, or none, went wrong.
+  FormulaPlace Place;
 };
 
 inline constexpr std::size_t ProgramSize = 256;
@@ -43,31 +82,65 @@ struct FormulaVariables {
   double X = 0, Y = 0, K = 0, N = 0, R = 0, S = 0, T = 0, Z = 0;
 };
 
-// Upper-cases, checks and encodes the formula text; returns the encoded
-// formula or the text "Chybny vyraz".
-std::string ScanFormula(std::string text);
+// The scanner's result: the encoded formula and, for each of its codes, the
+// place in the text it stands for; or the error "Chybny vyraz" and where it
+// was found.
+struct ScannedFormula {
+  std::string Encoded;
+  std::vector<FormulaPlace> Places;  // one per code of Encoded
+  std::optional<FormulaError> Error;
+};
 
-// Scans and compiles. On success error is empty and program holds the
-// compiled formula; otherwise error holds "Chybny vyraz" or "Chybne cislo".
-void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program);
+// Upper-cases, checks and encodes the formula text.
+ScannedFormula ScanFormula(std::string_view text);
 
-// Runs the program for the given variables. With a compiler message in error
-// it returns at once and leaves it; otherwise error is emptied and, when the
-// evaluation stops on a message, holds it (the value returned then means
-// nothing). Allocates nothing unless it writes a message. It decodes the
-// program (see DecodedProgram) at every call.
-double EvaluateFormula(const PostfixProgram& program, std::string& error,
-                       const FormulaVariables& variables);
+// A compile's result: the program, or the message ("Chybny vyraz" or
+// "Chybne cislo") and its place. Each program token keeps its place.
+struct CompileResult {
+  PostfixProgram Program{};  // meaningful only without Error
+  std::optional<FormulaError> Error;
+};
+
+// Scans and compiles.
+CompileResult CompileFormula(std::string_view text);
+
+// An evaluation's result: the value, or the message and the place of the
+// operation that stopped on it (the value then means nothing).
+struct EvaluationResult {
+  double Value = 0;
+  std::optional<FormulaError> Error;
+};
+
+// Runs the program for the given variables. Allocates nothing. It decodes
+// the program (see DecodedProgram) at every call.
+EvaluationResult EvaluateFormula(const PostfixProgram& program, const FormulaVariables& variables);
 
 // One step of a decoded program. What the fields mean is the evaluator's
 // business; they are here only so that a DecodedProgram can be held by value.
 struct DecodedStep {
   std::uint8_t Operation;
+  std::uint8_t Token;                  // the program token whose operation it is
   std::int32_t Whole;                  // a whole exponent, or a message
   double Constant;                     // a constant operand
   double FormulaVariables::*Variable;  // a variable operand
   double FormulaVariables::*Right;     // a second variable operand, the right one
 };
+
+// Where a run stopped on a message, written only then: the message and the
+// program token of the step that failed. The evaluator's business; here only
+// so that an evaluation of a decoded program can be inlined into its caller.
+struct RunFailure {
+  Message What;
+  std::uint8_t Token;
+  bool Failed = false;
+};
+
+class DecodedProgram;
+
+// Runs a decoded program: its value, and failure written where it stops on a
+// message. Use EvaluateFormula.
+double RunDecoded(const DecodedProgram& program, RunFailure& failure,
+                  const FormulaVariables& variables);
 
 // A postfix program decoded once for many evaluations: a token's operand is
 // read in advance, a constant or variable operand joins the operation that
@@ -83,14 +156,34 @@ class DecodedProgram {
   explicit DecodedProgram(const PostfixProgram& program);
 
  private:
-  friend double EvaluateFormula(const DecodedProgram& program, std::string& error,
-                                const FormulaVariables& variables);
+  friend double RunDecoded(const DecodedProgram& program, RunFailure& failure,
+                           const FormulaVariables& variables);
+  friend EvaluationResult EvaluateFormula(const DecodedProgram& program,
+                                          const FormulaVariables& variables);
   std::array<DecodedStep, ProgramSize> steps_;
+  // The place of each step's failure, by the token of the step.
+  std::array<FormulaPlace, ProgramSize> places_;
 };
 
 // The same as EvaluateFormula on the program it was decoded from: every
-// value, message and fault alike, bit for bit, with the same contract.
-double EvaluateFormula(const DecodedProgram& program, std::string& error,
-                       const FormulaVariables& variables);
+// value, message, place and fault alike, bit for bit. Inline, so that the
+// result folds into the caller's test of it: a run costs what it cost when
+// the message was a text written only on failure.
+inline EvaluationResult EvaluateFormula(const DecodedProgram& program,
+                                        const FormulaVariables& variables) {
+  RunFailure failure;
+  const double value = RunDecoded(program, failure, variables);
+  if (!failure.Failed) [[likely]]
+    return {value, std::nullopt};
+  return {value, FormulaError{failure.What, program.places_[failure.Token]}};
+}
+
+// Whether an evaluation message tells that the formula itself is malformed
+// (an operand or an operator missing: "Chybný výraz"), which no value of the
+// variables mends, rather than that the point lies outside an operation's
+// domain.
+constexpr bool IsMalformed(Message message) {
+  return message == Message::MalformedExpression;
+}
 
 }  // namespace zsurf

@@ -22,9 +22,11 @@
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
 #include "panel/FieldText.h"
+#include "panel/FormulaErrorShown.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/ProgramStyle.h"
+#include "plot/GapText.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
@@ -378,6 +380,18 @@ std::optional<PlotFields> TControl_Panel::ReadFields() {
     }
     *value = *number;
   }
+  // A window that cannot be mapped is refused before anything is cleared, as
+  // a malformed number is.
+  const Raster& image = Draw3D->Image();
+  if (const std::optional<ScaleWindowFault> fault =
+          ScaleWindowFaultOf(fields.ViewX1, fields.ViewX2, fields.ViewY1, fields.ViewY2,
+                             image.Width(), image.Height())) {
+    ShowError(this, ScaleWindowMessage(*fault));
+    QLineEdit* const edit = fault->alongY ? ui_->EditY1 : ui_->EditX1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return std::nullopt;
+  }
   fields.Formula = ui_->EditRov->text().toStdString();
   return fields;
 }
@@ -438,7 +452,9 @@ void TControl_Panel::EndDrawing(const std::optional<FloatingPointFault>& fault) 
     ShowFaultReport(this, *fault);
   } else {
     ShowUndefinedPoints(outcome);
-    if (outcome.End == RunEnd::FormulaError) ShowError(this, outcome.Error);
+    if (outcome.End == RunEnd::FormulaError) {
+      ShowFormulaError(this, outcome, shown_->fields.Formula, *ui_->EditRov, *Draw3D);
+    }
   }
   if (quitAfterDrawing_) QCoreApplication::exit(0);
 }
@@ -452,13 +468,12 @@ void TControl_Panel::AbandonDrawing() {
 
 void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
   if (outcome.UndefinedPoints == 0) {
-    Draw3D->ShowStatus({});
+    Draw3D->ShowStatus(std::exchange(statusNote_, {}));
     return;
   }
-  Draw3D->ShowStatus(QString("%1 %2 undefined: %3")
-                         .arg(outcome.UndefinedPoints)
-                         .arg(outcome.UndefinedPoints == 1 ? "point" : "points")
-                         .arg(QString::fromStdString(outcome.FirstUndefined)));
+  statusNote_.clear();
+  Draw3D->ShowStatus(
+      QString::fromStdString(UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined)));
 }
 
 void TControl_Panel::Exit() {

@@ -132,6 +132,7 @@ class TControl_Panel : public QWidget {
   void TogglePlay();
   void StopPlay();
   void PlayStep();
+  void Note(const QString& text);
 
   // The picture out: copy, save, print; and the Help menu.
   void CopyPicture();
@@ -178,8 +179,14 @@ class TControl_Panel : public QWidget {
   long framesDrawn_ = 0;
 
   QTimer playTimer_;
-  double playFrom_ = 0, playTo_ = 0, playStep_ = 0, playT_ = 0;
-  int playExponent_ = 0;
+  // The range Play walks: its start as the user typed it, kept while the t
+  // field shows what Play wrote there last, and its end.
+  std::optional<double> playFrom_;
+  double playTo_ = 0, playT_ = 0;
+  PlayRange playRange_;
+  QString playWritten_;
+  // A note for the status line, shown after the next frame too.
+  QString statusNote_;
 };
 
 }  // namespace zsurf

@@ -6,9 +6,10 @@
 #include <cmath>
 
 #include "panel/ControlPanel.h"
-#include "plot/Explore.h"
 #include "panel/FieldText.h"
+#include "panel/FormulaErrorShown.h"
 #include "panel/MessageDialog.h"
+#include "plot/Explore.h"
 #include "plot/PanelFields.h"
 #include "ui_ControlPanel.h"
 
@@ -44,12 +45,22 @@ void TControl_Panel::Zoom(int steps, QPoint at) {
   if (!Interacting()) return;
   if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
     const Raster& image = Draw3D->Image();
-    if (const auto texts =
-            ZoomedWindow(*window, image.Width(), image.Height(), steps, at.x(), at.y())) {
-      SetScaleTexts(texts->X1, texts->X2, texts->Y1);
+    const auto texts = ZoomedWindow(*window, image.Width(), image.Height(), steps, at.x(), at.y());
+    if (!texts) {
+      // The fields hold the window as it is: nothing to draw, but a word why.
+      Note(steps > 0 ? "Zoomed in as far as the fields can hold here."
+                     : "Zoomed out as far as the fields can hold.");
+      return;
     }
+    SetScaleTexts(texts->X1, texts->X2, texts->Y1);
   }
   RequestFrame();
+}
+
+// A frame on its way would clear the status line: the note waits for it.
+void TControl_Panel::Note(const QString& text) {
+  Draw3D->ShowStatus(text);
+  statusNote_ = framePending_ || drawing_ ? text : QString();
 }
 
 void TControl_Panel::Move(QPoint by) {
@@ -135,7 +146,7 @@ void TControl_Panel::DrawFrameNow() {
     ShowUndefinedPoints(outcome);
     if (outcome.End == RunEnd::FormulaError) {
       BreakInteraction();
-      ShowError(this, outcome.Error);
+      ShowFormulaError(this, outcome, fields->Formula, *ui_->EditRov, *Draw3D);
     }
   } catch (const FloatingPointFault& fault) {
     ++framesDrawn_;
@@ -153,24 +164,34 @@ void TControl_Panel::BreakInteraction() {
   interactionBroken_ = true;
 }
 
+// Play walks t from the start the user typed to "to" and over again. After a
+// pause it goes on from where it stopped, over the same range, unless the
+// user typed a new t: that is the new start.
 void TControl_Panel::TogglePlay() {
   if (Playing()) {
     StopPlay();
     return;
   }
-  const std::optional<double> from = NumberIn(*ui_->EditT);
+  const std::optional<double> shown = NumberIn(*ui_->EditT);
   const std::optional<double> to = NumberIn(*ui_->EditTEnd);
-  QLineEdit* bad = !from ? ui_->EditT : !to ? ui_->EditTEnd : nullptr;
+  QLineEdit* bad = !shown ? ui_->EditT : !to ? ui_->EditTEnd : nullptr;
   if (bad) {
     RefuseNumber(*bad);
     return;
   }
-  if (*from == *to) return;  // no range to run over
-  playFrom_ = *from;
+  const bool resuming = playFrom_ && ui_->EditT->text() == playWritten_;
+  const double from = resuming ? *playFrom_ : *shown;
+  const PlayRange range = PlayRangeOf(from, *to, PlayFrames);
+  if (!range.Refusal.empty()) {
+    Note(QString::fromStdString(range.Refusal));
+    return;
+  }
+  if (!resuming) {
+    playFrom_ = from;
+    playT_ = from;
+  }
   playTo_ = *to;
-  playStep_ = (playTo_ - playFrom_) / PlayFrames;
-  playExponent_ = int(std::floor(std::log10(std::fabs(playStep_))));
-  playT_ = playFrom_;
+  playRange_ = range;
   interactionBroken_ = false;
   ui_->Play_Button->setText("Pause");
   playTimer_.start();
@@ -182,13 +203,13 @@ void TControl_Panel::StopPlay() {
   ui_->Play_Button->setText("Play");
 }
 
-// t runs from the start of its range to the end and over again; the field
-// shows each value, rounded to the step's power of ten.
+// Each tick shows the next t, rounded to the step's power of ten.
 void TControl_Panel::PlayStep() {
   if (Drawing() || framePending_) return;  // the last frame is not drawn yet
-  const bool past = playStep_ > 0 ? playT_ + playStep_ > playTo_ : playT_ + playStep_ < playTo_;
-  playT_ = past ? playFrom_ : playT_ + playStep_;
-  SetText(*ui_->EditT, RoundedText(playT_, playExponent_));
+  playT_ = NextPlayT(playT_, *playFrom_, playTo_, playRange_);
+  const std::string text = RoundedText(playT_, playRange_.Exponent);
+  SetText(*ui_->EditT, text);
+  playWritten_ = QString::fromStdString(text);
   RequestFrame();
 }
 

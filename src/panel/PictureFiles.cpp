@@ -9,17 +9,12 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include "export/LoadExport.h"
 #include "numeric/FloatingPointFault.h"
 #include "view/LabelPainter.h"
 
 namespace zsurf {
 
 namespace {
-
-QColor ColourOf(PixelColour colour) {
-  return QColor(colour.red, colour.green, colour.blue);
-}
 
 // An SVG's or a PDF's writer reports no error of its own: the file does.
 QString FileError(const QFileDevice& file) {
@@ -74,23 +69,6 @@ std::optional<PictureFormat> FormatOfFile(const QString& path) {
   return std::nullopt;
 }
 
-void PaintRecording(QPainter& painter, const PictureRecording& recording, QSize size) {
-  // A pixel [c, c + 1) of the raster is centred on c in picture coordinates.
-  painter.fillRect(QRectF(-0.5, -0.5, size.width(), size.height()), Qt::white);
-  for (const PictureRecording::Element& element : recording.Elements()) {
-    if (const auto* line = std::get_if<PictureLine>(&element)) {
-      painter.setPen(QPen(ColourOf(line->colour), 1, Qt::SolidLine, Qt::RoundCap));
-      painter.drawLine(QLineF(line->x1, line->y1, line->x2, line->y2));
-    } else if (const auto* label = std::get_if<PictureLabel>(&element)) {
-      DrawLabelText(painter, *label);
-    } else if (const auto* fill = std::get_if<PictureFill>(&element)) {
-      const PixelRect& r = fill->rect;
-      painter.fillRect(QRectF(r.left - 0.5, r.top - 0.5, r.right - r.left, r.bottom - r.top),
-                       ColourOf(fill->colour));
-    }
-  }
-}
-
 QImage RasterImageCopy(const Raster& raster) {
   QImage image = QImage(raster.Bits(), raster.Width(), raster.Height(), raster.BytesPerLine(),
                         QImage::Format_BGR888)
@@ -104,30 +82,27 @@ QImage RasterImageCopy(const Raster& raster) {
 
 namespace {
 
-// Writes the picture into the open file; false when the writer itself failed.
-bool WriteInto(QFileDevice& file, PictureFormat format, const Raster& raster,
-               const PictureRecording& recording, QString& error) {
-  const QSize size(raster.Width(), raster.Height());
+// Writes the picture into the open file; false when the writer itself
+// failed or the progress gave up. The raster is needed for a PNG only.
+bool WriteInto(QFileDevice& file, PictureFormat format, const Raster* raster, QSize size,
+               const PictureRecording& recording, const WriteProgress& progress, QString& error) {
   switch (format) {
     case PictureFormat::Png: {
+      if (!raster) return false;
       // Encoded in memory, then written: a failing file never reaches the
       // encoder, whose own error path loses memory.
       QByteArray encoded;
       QBuffer buffer(&encoded);
       buffer.open(QIODevice::WriteOnly);
       QImageWriter writer(&buffer, "png");
-      if (!writer.write(RasterImageCopy(raster))) {
+      if (!writer.write(RasterImageCopy(*raster))) {
         error = writer.errorString();
         return false;
       }
       return file.write(encoded) == encoded.size();
     }
-    case PictureFormat::Svg: {
-      const ExportFunctions* module = ExportModule(error);
-      return module && module->WriteSvg(file, size, [&](QPainter& painter) {
-        PaintRecording(painter, recording, size);
-      });
-    }
+    case PictureFormat::Svg:
+      return WriteSvgPicture(file, size, recording, progress);
     case PictureFormat::Pdf: {
       QPdfWriter writer(&file);
       writer.setCreator("zsurf");
@@ -136,18 +111,21 @@ bool WriteInto(QFileDevice& file, PictureFormat format, const Raster& raster,
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       QPainter painter(&writer);
       painter.translate(0.5, 0.5);
-      PaintRecording(painter, recording, size);
-      return painter.end();
+      const bool painted = PaintRecording(painter, recording, size, progress);
+      return painter.end() && painted;
     }
   }
   return false;
 }
 
-}  // namespace
-
-QString WritePicture(const QString& path, PictureFormat format, const Raster& raster,
-                     const PictureRecording& recording) {
+QString WriteFile(const QString& path, PictureFormat format, const Raster* raster, QSize size,
+                  const PictureRecording& recording, const WriteProgress& progress) {
   QString error;
+  bool stopped = false;
+  const WriteProgress watched = [&](double done) {
+    stopped = progress && !progress(done);
+    return !stopped;
+  };
   const QFileInfo target(path);  // symbolic links followed
   if (target.exists() && !target.isFile()) {
     // A device or a pipe is written in place: writing aside and renaming
@@ -155,14 +133,20 @@ QString WritePicture(const QString& path, PictureFormat format, const Raster& ra
     if (target.isDir()) return QStringLiteral("it is a folder");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const bool written = WriteInto(file, format, raster, recording, error) && file.flush();
+    const bool written =
+        WriteInto(file, format, raster, size, recording, watched, error) && file.flush();
+    if (stopped) return WriteStopped;
     if (file.error() != QFileDevice::NoError) return FileError(file);
     return written ? QString() : error.isEmpty() ? FileError(file) : error;
   }
   // A regular file is written aside and renamed: it appears whole or not at all.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const bool written = WriteInto(file, format, raster, recording, error);
+  const bool written = WriteInto(file, format, raster, size, recording, watched, error);
+  if (stopped) {
+    file.cancelWriting();
+    return WriteStopped;
+  }
   if (file.error() != QFileDevice::NoError || !written) {
     if (file.error() != QFileDevice::NoError || error.isEmpty()) error = FileError(file);
     file.cancelWriting();
@@ -170,6 +154,19 @@ QString WritePicture(const QString& path, PictureFormat format, const Raster& ra
   }
   if (!file.commit()) return FileError(file);
   return {};
+}
+
+}  // namespace
+
+QString WritePicture(const QString& path, PictureFormat format, const Raster& raster,
+                     const PictureRecording& recording) {
+  return WriteFile(path, format, &raster, QSize(raster.Width(), raster.Height()), recording, {});
+}
+
+QString WriteVectorPicture(const QString& path, PictureFormat format, QSize size,
+                           const PictureRecording& recording, const WriteProgress& progress) {
+  if (format == PictureFormat::Png) return QStringLiteral("a PNG is written from its raster");
+  return WriteFile(path, format, nullptr, size, recording, progress);
 }
 
 }  // namespace zsurf

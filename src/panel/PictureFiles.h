@@ -7,6 +7,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "plot/PlotDriver.h"
 #include "view/View3D.h"
 
+class QIODevice;
 class QImage;
 class QPainter;
 
@@ -23,10 +25,11 @@ namespace zsurf {
 // Every element of a picture in the order it was drawn.
 class PictureRecording : public PictureRecorder {
  public:
-  using Element = std::variant<PictureLine, PictureLabel, PictureFill>;
+  using Element = std::variant<PictureLine, PictureLabel, PictureFill, PicturePolygon>;
   void Line(const PictureLine& line) override { elements_.emplace_back(line); }
   void Label(const PictureLabel& label) override { elements_.emplace_back(label); }
   void Fill(const PictureFill& fill) override { elements_.emplace_back(fill); }
+  void Polygon(const PicturePolygon& polygon) override { elements_.emplace_back(polygon); }
   const std::vector<Element>& Elements() const { return elements_; }
   std::size_t Lines() const;
 
@@ -55,9 +58,23 @@ enum class PictureFormat { Png, Svg, Pdf };
 // The format of a file name's extension (.png, .svg, .pdf, any case).
 std::optional<PictureFormat> FormatOfFile(const QString& path);
 
-// Paints the recorded picture (a white ground, then each element) in
-// picture coordinates: the centre of pixel (c, r) at (c, r).
-void PaintRecording(QPainter& painter, const PictureRecording& recording, QSize size);
+// Told how far a long write has come, the fraction of the elements done;
+// answers false to give the write up. Called on the writing thread.
+using WriteProgress = std::function<bool(double done)>;
+
+// Paints the recorded picture (a white ground, then each element in its
+// order) in picture coordinates: the centre of pixel (c, r) at (c, r). The
+// lines that join end to end in one colour are drawn as one path, each
+// polygon filled and stroked in its colour. False when the progress gave up.
+bool PaintRecording(QPainter& painter, const PictureRecording& recording, QSize size,
+                    const WriteProgress& progress = {});
+
+// Writes the recorded picture as an SVG drawing of this size in pixels into
+// the open device: one path for each run of lines that join end to end in
+// one colour, one for each polygon, a group for each run of elements of one
+// style. False when the device failed or the progress gave up.
+bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& recording,
+                     const WriteProgress& progress = {});
 
 // Writes the picture: a PNG of the raster, pixel for pixel; an SVG or a PDF
 // of the recording, the raster's size in pixels (a PDF's page in points).
@@ -65,6 +82,12 @@ void PaintRecording(QPainter& painter, const PictureRecording& recording, QSize 
 // an empty text when written, else why it could not be.
 QString WritePicture(const QString& path, PictureFormat format, const Raster& raster,
                      const PictureRecording& recording);
+// The same for an SVG or a PDF, which need the picture's size only: for a
+// writer on a thread of its own, which the progress can stop. A stopped
+// write leaves the file as it was and returns WriteStopped.
+QString WriteVectorPicture(const QString& path, PictureFormat format, QSize size,
+                           const PictureRecording& recording, const WriteProgress& progress);
+inline constexpr char WriteStopped[] = "the writing was stopped";
 
 // The raster as an image, a copy of its pixels.
 QImage RasterImageCopy(const Raster& raster);

@@ -5,13 +5,21 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <thread>
 
 #include "export/LoadExport.h"
 #include "panel/ControlPanel.h"
@@ -76,18 +84,97 @@ void TControl_Panel::PaintShownPicture(QPainter& painter) {
   PaintRecording(painter, recording, QSize(raster.Width(), raster.Height()));
 }
 
+namespace {
+
+// A picture that takes longer than this to save shows its progress, with a
+// Cancel button; a shorter save shows nothing and only holds back the input.
+constexpr int ProgressAfterMs = 400;
+
+// What the picture on show was drawn from.
+struct Replay {
+  PlotFields fields;
+  PictureOptions options;
+  std::optional<int> polylines;
+};
+
+// Draws the shown picture again with a recorder and writes it as an SVG or
+// a PDF on a thread of its own, while the event loop runs: the windows
+// repaint, and a progress dialog offers Cancel. The thread works on copies
+// of the fields and options, so nothing it reads changes under it. Returns
+// an empty text when written, WriteStopped when cancelled.
+QString SaveVectorsAside(QWidget* parent, const QString& path, PictureFormat format, QSize size,
+                         std::optional<Replay> shown) {
+  std::atomic<bool> cancel = false, done = false;
+  std::atomic<int> permille = 0;
+  QString error;
+  std::thread writer([&, shown = std::move(shown)] {
+    try {
+      PictureRecording recording;
+      if (shown) {
+        View3D replay;
+        replay.SetImageSize(size.width(), size.height());
+        DrawPicture(replay, shown->fields, shown->options, shown->polylines, &recording);
+      }
+      error = WriteVectorPicture(path, format, size, recording, [&](double fraction) {
+        permille = int(fraction * 1000);
+        return !cancel;
+      });
+    } catch (const std::exception& fault) {
+      error = fault.what();
+    }
+    done = true;
+  });
+
+  QProgressDialog progress(QString("Saving %1...").arg(QFileInfo(path).fileName()), "Cancel", 0,
+                           1000, parent);
+  progress.setWindowTitle(ApplicationName);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown below, not by itself
+  QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancel = true; });
+
+  QEventLoop loop;
+  QElapsedTimer clock;
+  clock.start();
+  bool showing = false;
+  QTimer tick;
+  tick.setInterval(20);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (progress.wasCanceled()) cancel = true;
+    if (done || (!showing && clock.elapsed() >= ProgressAfterMs))
+      loop.quit();
+    else if (showing && !cancel)
+      progress.setValue(permille);
+  });
+  tick.start();
+  // First without the user's input, which has no dialog to go to yet.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!done) {
+    showing = true;
+    progress.setValue(permille);
+    progress.show();
+    loop.exec();
+  }
+  writer.join();
+  return error;
+}
+
+}  // namespace
+
 bool TControl_Panel::SavePictureAs(const QString& path) {
   const std::optional<PictureFormat> format = FormatOfFile(path);
   QString error = format ? QString() : QStringLiteral("zsurf writes .png, .svg and .pdf files");
-  if (format) {
+  if (format == PictureFormat::Png) {
+    // Encoded at once from the raster: too quick to need a thread.
+    error = WritePicture(path, *format, Draw3D->Image(), PictureRecording());
+  } else if (format) {
     const Raster& raster = Draw3D->Image();
-    PictureRecording recording;
-    if (*format != PictureFormat::Png && shown_) {
-      View3D replay;
-      replay.SetImageSize(raster.Width(), raster.Height());
-      DrawPicture(replay, shown_->fields, shown_->options, shown_->polylines, &recording);
-    }
-    error = WritePicture(path, *format, raster, recording);
+    std::optional<Replay> shown;
+    if (shown_) shown = Replay{shown_->fields, shown_->options, shown_->polylines};
+    error = SaveVectorsAside(Draw3D.get(), path, *format, QSize(raster.Width(), raster.Height()),
+                             std::move(shown));
+    if (error == WriteStopped) return false;  // the file is as it was
   }
   if (error.isEmpty()) return true;
   QMessageBox::critical(Draw3D.get(), ApplicationName,

@@ -1,11 +1,11 @@
 #include "plot/Explore.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "numeric/Numeric.h"
+#include "plot/PanelFields.h"
 
 namespace zsurf {
 
@@ -15,28 +15,12 @@ namespace {
 // zoom or move further with safety.
 constexpr double LargestWindowValue = 1e300;
 
-// Digits of a whole number times 10^exponent, with trailing zeros moved
-// into the exponent.
+// A whole number times 10^exponent, written as ShortestText writes the
+// double it reads back as; the decimal itself where no double holds it.
 std::string DecimalText(std::int64_t whole, int exponent) {
-  if (whole == 0) return "0";
-  const bool negative = whole < 0;
-  std::string digits = std::to_string(std::llabs(whole));
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-    ++exponent;
-  }
-  std::string text;
-  if (exponent >= 0 && exponent + digits.size() <= 16) {
-    text = digits + std::string(exponent, '0');
-  } else if (exponent < 0 && -exponent <= 16) {
-    const std::size_t decimals = -exponent;
-    if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
-    text =
-        digits.substr(0, digits.size() - decimals) + "." + digits.substr(digits.size() - decimals);
-  } else {
-    text = digits + "e" + std::to_string(exponent);
-  }
-  return negative ? "-" + text : text;
+  const std::string decimal = std::to_string(whole) + "e" + std::to_string(exponent);
+  const std::optional<double> value = FieldNumber(decimal);
+  return value ? ShortestText(*value) : decimal;
 }
 
 // The power of ten no larger than one pixel of a span over this many pixels.
@@ -79,11 +63,10 @@ std::string TenthsText(Extended degrees) {
 std::string RoundedText(double value, int exponent) {
   const Extended whole = std::round(Extended{value} / PowerOfTen(exponent));
   // Finer than the double itself: its own shortest text is the rounded value.
-  if (!(std::fabs(whole) < 1e17L)) {
-    char digits[32];
-    return std::string(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
-  }
-  return DecimalText(std::int64_t(whole), exponent);
+  if (!(std::fabs(whole) < 1e17L)) return ShortestText(value);
+  const std::string text = DecimalText(std::int64_t(whole), exponent);
+  // Rounded beyond the double range: the value itself is the nearest a field holds.
+  return FieldNumber(text) ? text : ShortestText(value);
 }
 
 std::string TurnedHorizontal(double degrees, double by) {
@@ -132,6 +115,35 @@ std::optional<ScaleTexts> FittedWindow(double uMin, double uMax, double vMin, do
   const Extended spanY = spanX * aspect;
   const Extended centreU = (Extended{uMin} + uMax) / 2, centreV = (Extended{vMin} + vMax) / 2;
   return Rounded(centreU - spanX / 2, spanX, centreV - spanY / 2, width);
+}
+
+PlayRange PlayRangeOf(double from, double to, int frames) {
+  PlayRange range;
+  if (from == to) {
+    range.Refusal = "Play needs a range: t and \"to\" are equal.";
+    return range;
+  }
+  try {
+    const double width = StoreDouble(Extended{to} - from);
+    range.Step = StoreDouble(Extended{width} / frames);
+    // A step that underflowed, or one that t cannot take at either end.
+    if (range.Step == 0 || StoreDouble(Extended{from} + range.Step) == from ||
+        StoreDouble(Extended{to} - range.Step) == to) {
+      range.Refusal =
+          "Play cannot walk this range: it is too narrow for where it lies to step through.";
+      return range;
+    }
+    range.Exponent = RoundToInteger(std::floor(std::log10(std::fabs(Extended{range.Step}))));
+  } catch (const FloatingPointFault&) {
+    range.Refusal = "Play cannot walk this range: its width is beyond the range of numbers.";
+  }
+  return range;
+}
+
+double NextPlayT(double t, double from, double to, const PlayRange& range) {
+  const Extended next = Extended{t} + range.Step;
+  const bool past = range.Step > 0 ? next > to : next < to;
+  return past ? from : StoreDouble(next);
 }
 
 }  // namespace zsurf

@@ -10,10 +10,10 @@
 
 namespace zsurf {
 
-// The text of value rounded to a whole multiple of 10^exponent: plain decimal
-// digits ("47.5", "-0.013", "2500"), or a mantissa and an exponent ("3e-25")
-// where plain digits would be long. FieldNumber reads it back as the decimal
-// it writes.
+// The text of value rounded to a whole multiple of 10^exponent, written as
+// ShortestText writes the double that decimal reads back as: plain digits
+// ("47.5", "-0.013", "2500"), or one digit, the point and an exponent
+// ("3e-25", "-8.84e299") where plain digits would be long.
 std::string RoundedText(double value, int exponent);
 
 // The horizontal angle turned by this many degrees, rounded to a tenth and
@@ -49,5 +49,18 @@ std::optional<ScaleTexts> MovedWindow(const ScaleWindow& window, int width, int 
 // picture's aspect, with a margin of a twentieth on every side.
 std::optional<ScaleTexts> FittedWindow(double uMin, double uMax, double vMin, double vMax,
                                        int width, int height);
+
+// Play's walk of t over [from, to] in a number of frames: the step, the power
+// of ten each value is rounded to, or why the range cannot be walked (empty,
+// wider than the double range, or too narrow for a step to move t).
+struct PlayRange {
+  double Step = 0;
+  int Exponent = 0;
+  std::string Refusal;  // empty for a range that can be walked
+};
+PlayRange PlayRangeOf(double from, double to, int frames);
+
+// The t after t: a step on, or from again once the step would pass to.
+double NextPlayT(double t, double from, double to, const PlayRange& range);
 
 }  // namespace zsurf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "numeric/Numeric.h"
@@ -25,6 +26,74 @@ FieldReading ReadFieldNumber(std::string_view text) {
   } catch (const FloatingPointFault&) {
     return {std::nullopt, true};
   }
+}
+
+std::string ShortestText(double value) {
+  if (value == 0) return "0";
+  // The shortest round-trip digits, as d.ddde[+-]x.
+  char buffer[64];
+  const std::string scientific(buffer, std::to_chars(std::begin(buffer), std::end(buffer), value,
+                                                     std::chars_format::scientific)
+                                           .ptr);
+  const bool negative = scientific[0] == '-';
+  const std::size_t e = scientific.find('e');
+  std::string digits = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int exponent = std::stoi(scientific.substr(e + 1));
+  const std::string sign = negative ? "-" : "";
+
+  std::string exponential = sign;
+  exponential.append(digits, 0, 1);
+  if (digits.size() > 1) exponential.append(".").append(digits, 1);
+  exponential.append("e").append(std::to_string(exponent));
+
+  std::string plain = sign;
+  const int count = int(digits.size());
+  if (exponent < 0) {
+    plain.append("0.").append(std::size_t(-exponent - 1), '0').append(digits);
+  } else if (exponent + 1 >= count) {
+    plain.append(digits).append(std::size_t(exponent + 1 - count), '0');
+  } else {
+    plain.append(digits, 0, std::size_t(exponent + 1))
+        .append(".")
+        .append(digits, std::size_t(exponent + 1));
+  }
+  // Up to eight characters, plain digits read well ("1000", "-0.0042");
+  // beyond, the shorter form, the exponent where they tie.
+  return plain.size() <= 8 || plain.size() < exponential.size() ? plain : exponential;
+}
+
+std::optional<ScaleWindowFault> ScaleWindowFaultOf(double x1, double x2, double y1, double y2,
+                                                   int width, int height) {
+  if (x1 == x2) return std::nullopt;
+  constexpr Extended Largest = std::numeric_limits<double>::max();
+  const auto fault = [&](double from, double to, int pixels,
+                         bool alongY) -> std::optional<ScaleWindowFault> {
+    const Extended span = Extended{to} - from;
+    if (span < 0) return ScaleWindowFault{ScaleWindowFault::Reversed, alongY};
+    if (span > Largest) return ScaleWindowFault{ScaleWindowFault::BeyondRange, alongY};
+    if (!(Extended(pixels) / span <= Largest)) {
+      return ScaleWindowFault{ScaleWindowFault::TooSmall, alongY};
+    }
+    return std::nullopt;
+  };
+  if (const auto inX = fault(x1, x2, width, false)) return inX;
+  return fault(y1, y2, height, true);
+}
+
+std::string ScaleWindowMessage(const ScaleWindowFault& fault) {
+  const std::string axis = fault.alongY ? "y" : "x";
+  switch (fault.kind) {
+    case ScaleWindowFault::Reversed:
+      return "The scale window's " + axis + " to is less than its " + axis + " from.";
+    case ScaleWindowFault::BeyondRange:
+      return "The scale window's " + axis + " from and " + axis +
+             " to lie too far apart: the distance between them is beyond the range of numbers.";
+    case ScaleWindowFault::TooSmall:
+      return "The scale window is too small for where it lies: one pixel would be finer than "
+             "numbers can tell apart.";
+  }
+  return {};
 }
 
 double UpperY(double viewX1, double viewX2, double viewY1, int width, int height) {
@@ -92,18 +161,11 @@ Expansion RoundTo(Expansion expansion, std::size_t places) {
   return expansion;
 }
 
-// Plain digits, or a mantissa and an exponent where the number is below 1e-4
-// and would start with many zeros; both read back as the same decimal.
+// The plain digits of the expansion.
 std::string Written(const Expansion& expansion) {
-  const std::string sign = expansion.negative ? "-" : "";
-  const std::size_t zeros = expansion.decimals.find_first_not_of('0');
-  if (expansion.whole == "0" && zeros != std::string::npos && zeros >= 4) {
-    const std::string significant = expansion.decimals.substr(zeros);
-    std::string mantissa = significant.substr(0, 1);
-    if (significant.size() > 1) mantissa += "." + significant.substr(1);
-    return sign + mantissa + "e-" + std::to_string(zeros + 1);
-  }
-  return sign + expansion.whole + "." + expansion.decimals;
+  std::string text = expansion.negative ? "-" : "";
+  text.append(expansion.whole).append(".").append(expansion.decimals);
+  return text;
 }
 
 }  // namespace
@@ -115,7 +177,14 @@ std::string UpperYText(double upperY, double viewY1) {
     const std::optional<double> value = FieldNumber(text);
     return value && std::fabs(Extended{*value} - upperY) <= tolerance;
   };
-  if (tolerance == 0 || !std::isfinite(upperY) || within(hundredths)) return hundredths;
+  if (tolerance == 0 || !std::isfinite(upperY) || within(hundredths)) {
+    // Beyond the digits a double holds, two decimals say nothing.
+    const std::size_t digits = std::count_if(hundredths.begin(), hundredths.end(), IsDigit);
+    if (digits > std::numeric_limits<double>::max_digits10) {
+      if (const std::optional<double> value = FieldNumber(hundredths)) return ShortestText(*value);
+    }
+    return hundredths;
+  }
   const Expansion exact = Expand(upperY);
   for (std::size_t places = 3;; ++places) {
     Expansion rounded = RoundTo(exact, places);
@@ -125,9 +194,9 @@ std::string UpperYText(double upperY, double viewY1) {
       rounded.negative = false;
     }
     while (!rounded.decimals.empty() && rounded.decimals.back() == '0') rounded.decimals.pop_back();
-    if (rounded.decimals.empty()) rounded.decimals = "0";
+    if (rounded.decimals.empty()) rounded.decimals.assign(1, '0');
     const std::string text = Written(rounded);
-    if (within(text)) return text;
+    if (within(text)) return ShortestText(*FieldNumber(text));
   }
 }
 

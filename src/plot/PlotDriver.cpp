@@ -108,7 +108,10 @@ RunOutcome PlotDrawing::Outcome() const {
   outcome.End = state_ == State::Done           ? RunEnd::Done
                 : state_ == State::FormulaError ? RunEnd::FormulaError
                                                 : RunEnd::Stopped;
-  if (state_ == State::FormulaError) outcome.Error = heights_.Failure().Message;
+  if (state_ == State::FormulaError) {
+    outcome.Error = heights_.Failure().Text();
+    outcome.Failure = heights_.Failure().Error;
+  }
   outcome.UndefinedPoints = heights_.UndefinedPoints();
   if (outcome.UndefinedPoints > 0) outcome.FirstUndefined = heights_.FirstUndefined().Text();
   return outcome;

@@ -41,6 +41,7 @@ enum class RunEnd { Done, FormulaError, Stopped };
 struct RunOutcome {
   RunEnd End = RunEnd::Done;
   std::string Error;  // the formula message when End is FormulaError
+  std::optional<FormulaError> Failure;  // the same message, with its place in the formula
   // With gaps on: the points left out, and the text of the first of them.
   int UndefinedPoints = 0;
   std::string FirstUndefined;

@@ -1,12 +1,20 @@
 #include "plot/SurfaceHeights.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+
 #include "numeric/Numeric.h"
 #include "view/View3D.h"
 
 namespace zsurf {
 
 std::string PointFailure::Text() const {
-  return Fault ? FloatingPointFault(*Fault).what() : Message;
+  if (Fault) return FloatingPointFault(*Fault).what();
+  return Error ? std::string(MessageText(Error->What)) : std::string();
 }
 
 double GridSample(double bound1, double bound2, int k, int intervals) {
@@ -32,47 +40,169 @@ void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
   failure_ = {};
   undefined_ = 0;
   firstUndefined_ = {};
-  compileError_.clear();
-  view.CompileFormula(source.Formula, compileError_, program_);
+  CompileResult compiled = view.CompileFormula(source.Formula);
+  program_ = compiled.Program;
   // A compile message comes out at the first grid point, gaps or not.
-  if (!compileError_.empty()) {
+  if (compiled.Error) {
     failedLine_ = 0;
-    failure_ = {compileError_, std::nullopt};
+    failure_ = {compiled.Error, std::nullopt};
     return;
   }
   decoded_ = DecodedProgram(program_);
 }
 
-void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
-  while (evaluated_ < line && evaluated_ < lines_ && !failedLine_) EvaluateLine(view, evaluated_);
+// What evaluating a band of lines met. Lines [First, Done) are evaluated
+// whole; without gaps a failure ends the band at FailedLine.
+struct SurfaceHeights::Band {
+  int First = 0, End = 0;
+  int Done = 0;
+  std::optional<int> FailedLine;
+  PointFailure Failure;
+  int Undefined = 0;
+  PointFailure FirstUndefined;
+  // The last point evaluated, left in the view's variables as one thread
+  // evaluating in the view leaves them.
+  double LastX = 0, LastY = 0;
+  // Anything but a failure of the formula that left a worker thread.
+  std::exception_ptr Escaped;
+};
+
+namespace {
+
+FormulaVariables VariablesOf(const View3D& view) {
+  return {.X = view.VarX,
+          .Y = view.VarY,
+          .K = view.VarK,
+          .N = view.VarN,
+          .R = view.VarR,
+          .S = view.VarS,
+          .T = view.VarT,
+          .Z = view.VarZ};
 }
 
-void SurfaceHeights::EvaluateLine(View3D& view, int i) {
-  std::string error;
-  for (int k = 0; k < lines_; ++k) {
-    view.VarX = xs_[i];
-    view.VarY = ys_[k];
-    PointFailure failure;
-    double z = 0;
-    try {
-      z = view.EvaluateFormula(decoded_, error);
-      if (!error.empty()) failure.Message = error;
-    } catch (const FloatingPointFault& fault) {
-      failure.Fault = fault.kind();
+// The formula at one point: its value, or how it failed. Thread-safe: it
+// reads only the program and the variables given.
+double EvaluatePoint(const DecodedProgram& program, const FormulaVariables& variables,
+                     PointFailure& failure) {
+  try {
+    const EvaluationResult result = EvaluateFormula(program, variables);
+    failure.Error = result.Error;
+    return result.Value;
+  } catch (const FloatingPointFault& fault) {
+    failure.Fault = fault.kind();
+    return 0;
+  }
+}
+
+}  // namespace
+
+void SurfaceHeights::EvaluateBand(Band& band, FormulaVariables variables,
+                                  const std::atomic<int>& stopAt) {
+  band.Done = band.First;
+  for (int i = band.First; i < band.End; ++i) {
+    if (i >= stopAt.load(std::memory_order_relaxed)) return;
+    for (int k = 0; k < lines_; ++k) {
+      variables.X = xs_[i];
+      variables.Y = ys_[k];
+      PointFailure failure;
+      const double z = EvaluatePoint(decoded_, variables, failure);
+      const std::size_t index = std::size_t(i) * lines_ + k;
+      // A malformed formula is never a gap.
+      const bool malformed = failure.Error && IsMalformed(failure.Error->What);
+      if (!failure.Error && !failure.Fault) {
+        zs_[index] = z;
+        defined_[index] = 1;
+      } else if (source_->Gaps && !malformed) {
+        if (band.Undefined++ == 0) band.FirstUndefined = failure;
+      } else {
+        band.FailedLine = i;
+        band.Failure = std::move(failure);
+        band.LastX = variables.X;
+        band.LastY = variables.Y;
+        return;
+      }
     }
-    const std::size_t index = std::size_t(i) * lines_ + k;
-    if (failure.Message.empty() && !failure.Fault) {
-      zs_[index] = z;
-      defined_[index] = 1;
-    } else if (source_->Gaps) {
-      if (undefined_++ == 0) firstUndefined_ = failure;
-    } else {
-      failedLine_ = i;
-      failure_ = std::move(failure);
-      return;
+    band.Done = i + 1;
+  }
+  band.LastX = variables.X;
+  band.LastY = variables.Y;
+}
+
+void SurfaceHeights::TakeOver(const Band& band) {
+  evaluated_ = band.Done;
+  if (band.Undefined > 0 && undefined_ == 0) firstUndefined_ = band.FirstUndefined;
+  undefined_ += band.Undefined;
+  if (band.FailedLine) {
+    failedLine_ = band.FailedLine;
+    failure_ = band.Failure;
+  }
+}
+
+void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
+  const int end = std::min(line, lines_);
+  if (failedLine_ || evaluated_ >= end) return;
+  if (threads_ == 2 && end - evaluated_ >= 2 &&
+      std::int64_t(end - evaluated_) * lines_ >= PointsForTwoThreads) {
+    EvaluateInTwoBands(view, end);
+    return;
+  }
+  Band band;
+  band.First = evaluated_;
+  band.End = end;
+  const std::atomic<int> never{lines_};
+  EvaluateBand(band, VariablesOf(view), never);
+  TakeOver(band);
+  view.VarX = band.LastX;
+  view.VarY = band.LastY;
+}
+
+// The second band runs on a thread of its own while this one evaluates the
+// first. A first band that fails (gaps off) tells the second to stop at its
+// next line: nothing after the failure counts. Every line the second band
+// evaluated beyond a failure before it is cleared again, as one thread never
+// reaches it.
+void SurfaceHeights::EvaluateInTwoBands(View3D& view, int end) {
+  const int middle = evaluated_ + (end - evaluated_ + 1) / 2;
+  std::array<Band, 2> bands;
+  bands[0].First = evaluated_;
+  bands[0].End = bands[1].First = middle;
+  bands[1].End = end;
+  const FormulaVariables variables = VariablesOf(view);
+  std::atomic<int> stopAt{lines_};
+  const auto evaluate = [&](Band& band) {
+    try {
+      EvaluateBand(band, variables, stopAt);
+    } catch (...) {
+      band.Escaped = std::current_exception();
+    }
+  };
+  {
+    std::jthread second;
+    try {
+      second = std::jthread(evaluate, std::ref(bands[1]));
+    } catch (const std::system_error&) {
+      // No thread to be had: the second band follows the first on this one.
+    }
+    evaluate(bands[0]);
+    if (bands[0].FailedLine || bands[0].Escaped) {
+      stopAt.store(middle, std::memory_order_relaxed);
+    } else if (!second.joinable()) {
+      evaluate(bands[1]);
     }
   }
-  ++evaluated_;
+  TakeOver(bands[0]);
+  const bool firstEnded = bands[0].FailedLine || bands[0].Escaped;
+  if (firstEnded) {
+    const std::size_t from = std::size_t(middle) * lines_, to = std::size_t(end) * lines_;
+    std::fill(zs_.begin() + from, zs_.begin() + to, 0.0);
+    std::fill(defined_.begin() + from, defined_.begin() + to, std::uint8_t{0});
+  } else {
+    TakeOver(bands[1]);
+  }
+  const Band& last = bands[firstEnded ? 0 : 1];
+  view.VarX = last.LastX;
+  view.VarY = last.LastY;
+  if (last.Escaped) std::rethrow_exception(last.Escaped);
 }
 
 }  // namespace zsurf

@@ -5,7 +5,15 @@
 // reuses them. They are evaluated in the order a Start evaluates them, line
 // by line of constant x, each along y, so that the first failure is the one
 // a Start would meet.
+//
+// Many lines at once (a frame after a change of what the heights are for, or
+// a picture that needs every height first) are evaluated in two bands of
+// lines on two threads, each with its own copy of the formula's variables;
+// what the bands met is put together in line order, so that the heights, the
+// first failure and the gaps' count and first point are those of one thread,
+// bit for bit.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,10 +39,11 @@ struct FormulaParameters {
   bool operator==(const FormulaParameters&) const = default;
 };
 
-// How an evaluation failed: a formula message, or a floating-point fault.
+// How an evaluation failed: a formula message with its place in the
+// formula's text, or a floating-point fault.
 struct PointFailure {
-  std::string Message;             // empty for a fault
-  std::optional<FaultKind> Fault;  // set for a fault
+  std::optional<FormulaError> Error;  // set for a message
+  std::optional<FaultKind> Fault;     // set for a fault
   // The text the user is shown: the message, or the fault's report.
   std::string Text() const;
   bool operator==(const PointFailure&) const = default;
@@ -65,7 +74,8 @@ class SurfaceHeights {
   void Prepare(const View3D& view, const Source& source);
   // Evaluates the lines of constant x up to line (exclusive) that are not
   // evaluated yet, with the view's variables; stops at the first failure
-  // unless gaps are on, where a failing point is left undefined.
+  // unless gaps are on, where a point outside the formula's domain is left
+  // undefined; a malformed formula (see IsMalformed) stops it all the same.
   void EvaluateLinesBefore(View3D& view, int line);
 
   int Lines() const { return lines_; }
@@ -77,21 +87,36 @@ class SurfaceHeights {
   // Lines of constant x whose every point is evaluated (with gaps: evaluated
   // or left out).
   int EvaluatedLines() const { return evaluated_; }
-  // Where the evaluation stopped (gaps off): the line of constant x holding
-  // the first failing point, and how it failed.
+  // Where the evaluation stopped (gaps off, or a malformed formula): the line
+  // of constant x holding the first failing point, and how it failed.
   std::optional<int> FailedLine() const { return failedLine_; }
   const PointFailure& Failure() const { return failure_; }
   // With gaps on: how many points were left out so far, and the first failure.
   int UndefinedPoints() const { return undefined_; }
   const PointFailure& FirstUndefined() const { return firstUndefined_; }
 
+  // How many threads may evaluate many lines at once: 1 or 2 (the default).
+  // The result is the same either way; tests and benchmarks force each.
+  void SetThreads(int threads) { threads_ = threads < 2 ? 1 : 2; }
+  int Threads() const { return threads_; }
+  // Fewer points than this to evaluate stay on one thread: starting a second
+  // one costs more than it saves (the 41-line grid has 1681 points; one
+  // point of the default formula takes some 75 ns).
+  static constexpr int PointsForTwoThreads = 4000;
+
  private:
-  void EvaluateLine(View3D& view, int i);
+  struct Band;
+  // Evaluates lines [band.First, band.End) into zs_ and defined_ with the
+  // variables given; writes nothing else of this object. Stops at the first
+  // failure unless gaps are on, or at the first line at or after *stopAt.
+  void EvaluateBand(Band& band, FormulaVariables variables, const std::atomic<int>& stopAt);
+  // Takes a band's outcome over, after the bands before it.
+  void TakeOver(const Band& band);
+  void EvaluateInTwoBands(View3D& view, int end);
 
   std::optional<Source> source_;
   PostfixProgram program_{};
   DecodedProgram decoded_;  // the program's form that evaluates faster
-  std::string compileError_;
   int lines_ = 0;
   std::vector<double> xs_, ys_, zs_;
   std::vector<std::uint8_t> defined_;
@@ -100,6 +125,7 @@ class SurfaceHeights {
   PointFailure failure_;
   int undefined_ = 0;
   PointFailure firstUndefined_;
+  int threads_ = 2;
 };
 
 }  // namespace zsurf

@@ -1,7 +1,8 @@
 #pragma once
 // The integer line rasteriser's walk: one pixel per column along a shallow
 // line and one per row along a steep one, chosen by the error rule. DrawLine
-// sets the pixels it visits; the hidden-line drawing tests each one first.
+// sets the same pixels, stepping a pen through the raster with this file's
+// ErrorRule; the hidden-line drawing tests each visited pixel first.
 
 #include <array>
 #include <cstdlib>

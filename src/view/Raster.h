@@ -3,13 +3,14 @@
 // order blue, green, red, row 0 at the top, reached row by row. Beside it a
 // twin in the screen's own 32-bit format (0xffRRGGBB per pixel), written in
 // the same pass, so that showing any part of the picture is a copy rather
-// than a conversion. Every pixel is written through SetPixel or Fill, so the
-// two always hold the same picture.
+// than a conversion. Every pixel is written through SetPixel, a Pen or Fill,
+// so the two always hold the same picture.
 //
 // A fill is only noted, and carried out when the pixels are first read or
 // written one by one: a window that shows a cleared picture, as at start-up,
 // paints the fill's colour and never touches the pixels' memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,6 +73,44 @@ class Raster {
   PixelColour Pixel(std::int32_t column, std::int32_t row) const {
     const std::uint8_t* pixel = Row(row) + 3 * column;
     return {pixel[2], pixel[1], pixel[0]};
+  }
+  // A place in both pictures that moves by whole pixels, writing one colour:
+  // the line rasteriser steps two pointers instead of computing two indices
+  // for every pixel.
+  struct Step {
+    std::ptrdiff_t bytes, words;
+    Step operator+(Step other) const { return {bytes + other.bytes, words + other.words}; }
+  };
+  static constexpr Step ColumnStep() { return {3, 1}; }
+  // One row down (sign +1) or up (sign -1).
+  Step RowStep(int sign) const {
+    return {sign * std::ptrdiff_t(bytesPerLine_), sign * std::ptrdiff_t(width_)};
+  }
+  class Pen {
+   public:
+    void Put() const {
+      WriteBytes(bytes_, colour_);
+      *word_ = screenWord_;
+    }
+    void Move(Step step) {
+      bytes_ += step.bytes;
+      word_ += step.words;
+    }
+
+   private:
+    friend class Raster;
+    Pen(std::uint8_t* bytes, std::uint32_t* word, PixelColour colour)
+        : bytes_(bytes), word_(word), colour_(colour), screenWord_(ScreenWord(colour)) {}
+    std::uint8_t* bytes_;
+    std::uint32_t* word_;
+    PixelColour colour_;
+    std::uint32_t screenWord_;
+  };
+  // A pen at the pixel; the caller keeps every pixel it writes on the raster
+  // and has materialised the raster.
+  Pen PenAt(std::int32_t column, std::int32_t row, PixelColour colour) {
+    return Pen(bytes_.get() + std::size_t(row) * bytesPerLine_ + 3 * column,
+               screen_.get() + std::size_t(row) * width_ + column, colour);
   }
   // Every pixel takes the colour.
   void Fill(PixelColour colour);

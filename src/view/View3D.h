@@ -93,6 +93,11 @@ struct PictureFill {
   PixelRect rect;
   PixelColour colour;
 };
+struct PicturePolygon {  // a filled convex polygon, picture coordinates
+  std::array<double, 4> x{}, y{};
+  int corners = 3;  // 3 or 4
+  PixelColour colour;
+};
 
 // Receives every element drawn into the raster while it is installed.
 class PictureRecorder {
@@ -101,6 +106,7 @@ class PictureRecorder {
   virtual void Line(const PictureLine& line) = 0;
   virtual void Label(const PictureLabel& label) = 0;
   virtual void Fill(const PictureFill& fill) = 0;
+  virtual void Polygon(const PicturePolygon& polygon) = 0;
 };
 
 // Writes a label's text into the raster's 32-bit twin and returns the pixels
@@ -181,10 +187,10 @@ class View3D {
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);
 
-  void CompileFormula(const std::string& text, std::string& error, PostfixProgram& program) const;
-  double EvaluateFormula(const PostfixProgram& program, std::string& error) const;
+  CompileResult CompileFormula(std::string_view text) const;
+  EvaluationResult EvaluateFormula(const PostfixProgram& program) const;
   // The same on the program's decoded form, which evaluates faster.
-  double EvaluateFormula(const DecodedProgram& program, std::string& error) const;
+  EvaluationResult EvaluateFormula(const DecodedProgram& program) const;
 
   // Labels and filled rectangles, for what an option adds to a picture. A
   // label is drawn only where a painter is installed, and recorded always.

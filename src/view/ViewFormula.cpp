@@ -4,9 +4,8 @@
 
 namespace zsurf {
 
-void View3D::CompileFormula(const std::string& text, std::string& error,
-                            PostfixProgram& program) const {
-  zsurf::CompileFormula(text, error, program);
+CompileResult View3D::CompileFormula(std::string_view text) const {
+  return zsurf::CompileFormula(text);
 }
 
 namespace {
@@ -24,12 +23,12 @@ FormulaVariables VariablesOf(const View3D& view) {
 
 }  // namespace
 
-double View3D::EvaluateFormula(const PostfixProgram& program, std::string& error) const {
-  return zsurf::EvaluateFormula(program, error, VariablesOf(*this));
+EvaluationResult View3D::EvaluateFormula(const PostfixProgram& program) const {
+  return zsurf::EvaluateFormula(program, VariablesOf(*this));
 }
 
-double View3D::EvaluateFormula(const DecodedProgram& program, std::string& error) const {
-  return zsurf::EvaluateFormula(program, error, VariablesOf(*this));
+EvaluationResult View3D::EvaluateFormula(const DecodedProgram& program) const {
+  return zsurf::EvaluateFormula(program, VariablesOf(*this));
 }
 
 }  // namespace zsurf

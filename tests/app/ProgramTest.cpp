@@ -76,6 +76,21 @@ TEST(Program, ExitCodesAndWhatItSays) {
        1,
        "",
        "Floating point division by zero.\n"},
+      {{"--output", png, "--x1", "3", "--x2", "-3"},
+       {},
+       2,
+       "",
+       "zsurf: The scale window's x to is less than its x from."},
+      {{"--output", png, "--x1", "-1e308", "--x2", "1e308"},
+       {},
+       2,
+       "",
+       "zsurf: The scale window's x from and x to lie too far apart"},
+      {{"--output", png, "--x1", "0", "--x2", "1e-300"},
+       {},
+       2,
+       "",
+       "zsurf: The scale window is too small for where it lies"},
       {{"--output", folder.filePath("regular/p.png")}, {}, 1, "", "zsurf: cannot write "},
       {{"--output", folder.filePath("missing/p.svg")}, {}, 1, "", "zsurf: cannot write "},
       {{"--bogus"}, {}, 2, "", "zsurf: Unknown option 'bogus'."},
@@ -136,6 +151,58 @@ TEST(Program, ExitCodesAndWhatItSays) {
   }
 }
 
+// A malformed formula ends the drawing whether gaps are on or off; a point
+// outside the formula's domain is a gap, told on standard error as the status
+// line tells it, and a picture with every point left out fails. A formula
+// message is followed by the formula and a caret line under where it was
+// found.
+TEST(Program, AFormulaErrorIsNeverAGap) {
+  QTemporaryDir folder;
+  const QString png = folder.filePath("g.png");
+  const struct {
+    QString formula;
+    int code;
+    QString err;  // a pattern of the whole of standard error
+  } off[] = {
+      {"2x", 1, "Chybný výraz\n2x\n \\^\n"},
+      {"x+", 1, "Chybný výraz\nx\\+\n \\^\n"},
+      {"x*", 1, "Chybný výraz\nx\\*\n \\^\n"},
+      {"x$", 1, "Chybny vyraz\nx\\$\n \\^\n"},
+      {"sinx", 1, "Chybny vyraz\nsinx\n\\^\\^\\^\\^\n"},
+      {"1.2.3", 1, "Chybne cislo\n1\\.2\\.3\n\\^{5}\n"},
+      {"ln(x)", 1, "Nepřípustný argument logaritmu\nln\\(x\\)\n\\^\\^\n"},
+      {"sqrt(0-1)", 1, "Záporný argument odmocniny\nsqrt\\(0-1\\)\n\\^{4}\n"},
+      {"exp(800)", 1, "Floating point overflow\\.\n"},
+      {"sin(x)", 0, ""},
+  };
+  const struct {
+    QString formula;
+    int code;
+    QString err;
+  } on[] = {
+      {"2x", 1, "Chybný výraz\n2x\n \\^\n"},
+      {"x+", 1, "Chybný výraz\nx\\+\n \\^\n"},
+      {"x*", 1, "Chybný výraz\nx\\*\n \\^\n"},
+      {"x$", 1, "Chybny vyraz\nx\\$\n \\^\n"},
+      {"ln(x)", 0, "[1-9][0-9]* points undefined: Nepřípustný argument logaritmu\n"},
+      {"1/(x-0.5)", 0, "[1-9][0-9]* points? undefined: Dělení nulou\n"},
+      {"sqrt(0-1)", 1, "1681 points undefined: Záporný argument odmocniny\n"},
+      {"exp(800)", 1, "1681 points undefined: Floating point overflow\n"},
+      {"sin(x)", 0, ""},
+  };
+  const auto check = [&](const QString& formula, bool gaps, int code, const QString& err) {
+    SCOPED_TRACE(formula.toStdString() + (gaps ? " with gaps" : ""));
+    QStringList arguments = {"--output", png, "--formula", formula};
+    if (gaps) arguments << "--gaps";
+    const Ran run = Zsurf(arguments);
+    EXPECT_EQ(run.code, code);
+    EXPECT_TRUE(QRegularExpression("\\A(?:" + err + ")\\z").match(run.err).hasMatch())
+        << run.err.toStdString();
+  };
+  for (const auto& c : off) check(c.formula, false, c.code, c.err);
+  for (const auto& c : on) check(c.formula, true, c.code, c.err);
+}
+
 TEST(Program, SvgAndPdfHoldTheCoresPicture) {
   QTemporaryDir folder;
   const struct {
@@ -154,8 +221,8 @@ TEST(Program, SvgAndPdfHoldTheCoresPicture) {
     const std::vector<PictureLine> written = SvgSegments(svg);
     ASSERT_EQ(written.size(), core.size());
     ASSERT_FALSE(core.empty());
-    EXPECT_NEAR(written.back().x2, core.back().x2, 1e-3);
-    EXPECT_NEAR(written.back().y2, core.back().y2, 1e-3);
+    EXPECT_NEAR(written.back().x2, core.back().x2, 0.005 + 1e-9);  // in hundredths of a pixel
+    EXPECT_NEAR(written.back().y2, core.back().y2, 0.005 + 1e-9);
     const QByteArray bytes = FileBytes(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_EQ(PdfPages(bytes), 1);
@@ -188,7 +255,8 @@ TEST_F(ControlPanel, OutputIsWhatStartDraws) {
     ClickStart();
     EXPECT_EQ(message.seen, run.code == 1);
     if (message.seen) {
-      EXPECT_EQ(message.text + '\n', run.err);
+      // The message's line; the place follows it (AFormulaErrorIsNeverAGap).
+      EXPECT_EQ(message.text + '\n', run.err.left(run.err.indexOf('\n') + 1));
     }
     const QImage written(png);
     ASSERT_EQ(written.size(), QSize(750, 500));

@@ -43,11 +43,9 @@ std::vector<FormulaToken> TokensOf(const PostfixProgram& program) {
   return tokens;
 }
 
-// A program that no compilation writes, to show whether one was written.
-PostfixProgram Untouched() {
-  PostfixProgram program;
-  program.fill(FormulaToken{'Q', 7});
-  return program;
+// The text of a compile's message, empty for none.
+std::string TextOf(const CompileResult& result) {
+  return result.Error ? std::string(MessageText(result.Error->What)) : std::string();
 }
 
 TEST(ReadToken, ReadsNumbersAsRunsAndOtherCodesAsThemselves) {
@@ -116,11 +114,9 @@ TEST(CompileFormula, WritesTokensInPostfixOrder) {
       {"X(Y)+", {Op('X'), Op('Y'), Op('+')}},
   };
   for (const auto& [text, tokens] : cases) {
-    std::string error = "left over";
-    PostfixProgram program = Untouched();
-    CompileFormula(text, error, program);
-    EXPECT_EQ(error, "") << text;
-    EXPECT_EQ(TokensOf(program), tokens) << text;
+    const CompileResult result = CompileFormula(text);
+    EXPECT_EQ(TextOf(result), "") << text;
+    EXPECT_EQ(TokensOf(result.Program), tokens) << text;
   }
 }
 
@@ -150,11 +146,9 @@ TEST(CompileFormula, FollowsPrecedenceAndLeftAssociation) {
         Op('*'), Number(3), Op('/'), Op('+')}},
   };
   for (const auto& [text, tokens] : cases) {
-    std::string error;
-    PostfixProgram program;
-    CompileFormula(text, error, program);
-    EXPECT_EQ(error, "") << text;
-    EXPECT_EQ(TokensOf(program), tokens) << text;
+    const CompileResult result = CompileFormula(text);
+    EXPECT_EQ(TextOf(result), "") << text;
+    EXPECT_EQ(TokensOf(result.Program), tokens) << text;
   }
 }
 
@@ -169,22 +163,18 @@ TEST(CompileFormula, RejectsWithoutWritingTheProgram) {
       {"SIN X", "Chybny vyraz"},
   };
   for (const auto& [text, message] : cases) {
-    std::string error;
-    PostfixProgram program = Untouched();
-    CompileFormula(text, error, program);
-    EXPECT_EQ(error, message) << text;
-    EXPECT_TRUE(program == Untouched()) << text;
+    const CompileResult result = CompileFormula(text);
+    EXPECT_EQ(TextOf(result), message) << text;
+    EXPECT_TRUE(TokensOf(result.Program).empty()) << text;
   }
 }
 
 TEST(CompileFormula, ANumberBeyondTheDoubleRangeOverflows) {
-  std::string error;
-  PostfixProgram program;
-  EXPECT_EQ(FaultOf([&] { CompileFormula("X+1" + std::string(309, '0'), error, program); }),
+  EXPECT_EQ(FaultOf([&] { CompileFormula("X+1" + std::string(309, '0')); }),
             FaultKind::Overflow);
-  CompileFormula("0." + std::string(400, '0') + "1", error, program);
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(TokensOf(program), std::vector{Number(0)});
+  const CompileResult result = CompileFormula("0." + std::string(400, '0') + "1");
+  EXPECT_EQ(TextOf(result), "");
+  EXPECT_EQ(TokensOf(result.Program), std::vector{Number(0)});
 }
 
 // A sum of n variables needs 2n - 1 tokens; a program holds 255 before the end
@@ -204,32 +194,34 @@ std::string Nested(int depth, const std::string& open, const std::string& inner)
 TEST(CompileFormula, RefusesMoreThan255TokensOrOperatorStackEntries) {
   struct Case {
     std::string text;
-    bool fits;
+    LengthLimit limit;  // None: it fits
+    FormulaPlace place;  // the token that did not fit
   };
   const Case cases[] = {
-      {SumOf(128), true},  // 255 tokens
-      {SumOf(129), false},
-      {Nested(255, "(", "X"), true},
-      {Nested(256, "(", "X"), false},
+      {SumOf(128), LengthLimit::None, {}},  // 255 tokens
+      // The 256th token is the last "X", whose append fails.
+      {SumOf(129), LengthLimit::ProgramTokens, {256, 257}},
+      {Nested(255, "(", "X"), LengthLimit::None, {}},
+      {Nested(256, "(", "X"), LengthLimit::OperatorStack, {255, 256}},
       // Each level holds "(" and a unary minus on the stack.
-      {Nested(127, "(-", "X"), true},
-      {Nested(128, "(-", "X"), false},
+      {Nested(127, "(-", "X"), LengthLimit::None, {}},
+      {Nested(128, "(-", "X"), LengthLimit::OperatorStack, {255, 256}},
   };
-  for (const auto& [text, fits] : cases) {
-    std::string error;
-    PostfixProgram program = Untouched();
-    CompileFormula(text, error, program);
-    EXPECT_EQ(error, fits ? "" : "Chybny vyraz") << text.size();
-    EXPECT_EQ(program[0].Code, fits ? 'X' : 'Q') << text.size();
-    EXPECT_EQ(program.back().Code, fits ? code::End : 'Q') << text.size();
+  for (const auto& [text, limit, place] : cases) {
+    const CompileResult result = CompileFormula(text);
+    const bool fits = limit == LengthLimit::None;
+    EXPECT_EQ(TextOf(result), fits ? "" : "Chybny vyraz") << text.size();
+    if (!fits) {
+      ASSERT_TRUE(result.Error) << text.size();
+      EXPECT_EQ(*result.Error, (FormulaError{Message::BadExpression, place, limit}))
+          << text.size();
+    }
+    EXPECT_EQ(result.Program[0].Code, fits ? 'X' : code::End) << text.size();
   }
 }
 
 TEST(CompileFormula, TheLongestSumEndsInTheNextToLastPlace) {
-  std::string error;
-  PostfixProgram program;
-  CompileFormula(SumOf(128), error, program);
-  const std::vector<FormulaToken> tokens = TokensOf(program);
+  const std::vector<FormulaToken> tokens = TokensOf(CompileFormula(SumOf(128)).Program);
   ASSERT_EQ(tokens.size(), 255u);
   EXPECT_EQ(tokens[0], Op('X'));
   EXPECT_EQ(tokens[254], Op('+'));

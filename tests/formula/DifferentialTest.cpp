@@ -57,7 +57,9 @@ struct Compiled {
 Compiled CompileWithEngine(const std::string& text) {
   Compiled compiled;
   try {
-    CompileFormula(text, compiled.error, compiled.program);
+    const CompileResult result = CompileFormula(text);
+    compiled.program = result.Program;
+    if (result.Error) compiled.error = MessageText(result.Error->What);
   } catch (const FloatingPointFault& fault) {
     compiled.fault = fault.kind();
   }
@@ -73,18 +75,20 @@ Outcome MessageOf(const std::string& error) {
   return MessageOutcome(Message::BadExpression);
 }
 
-// Everything one evaluation gives back, to the bit: the error text, the value
-// (even beside a message) or the fault.
+// Everything one evaluation gives back, to the bit: the error text and its
+// place, the value (even beside a message) or the fault.
 struct Evaluation {
   std::string error;
   std::uint64_t valueBits = 0;
   std::optional<FaultKind> fault;
+  FormulaPlace place;
   bool operator==(const Evaluation&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Evaluation& evaluation) {
   if (evaluation.fault) return out << FaultOutcome(*evaluation.fault);
-  return out << "\"" << evaluation.error << "\", value "
+  return out << "\"" << evaluation.error << "\" at [" << evaluation.place.Begin << ", "
+             << evaluation.place.End << "), value "
              << std::bit_cast<double>(evaluation.valueBits);
 }
 
@@ -103,6 +107,28 @@ Evaluation EvaluateWith(Evaluate evaluate, std::string error) {
   return evaluation;
 }
 
+// The engine's evaluation; a compiler message ends the drawing before it.
+template <typename Program>
+Evaluation EvaluateWithEngine(const Program& program, const std::string& compileError,
+                              const FormulaVariables& variables) {
+  Evaluation evaluation;
+  if (!compileError.empty()) {
+    evaluation.error = compileError;
+    return evaluation;
+  }
+  try {
+    const EvaluationResult result = EvaluateFormula(program, variables);
+    evaluation.valueBits = std::bit_cast<std::uint64_t>(result.Value);
+    if (result.Error) {
+      evaluation.error = MessageText(result.Error->What);
+      evaluation.place = result.Error->Place;
+    }
+  } catch (const FloatingPointFault& fault) {
+    evaluation.fault = fault.kind();
+  }
+  return evaluation;
+}
+
 Outcome OutcomeOf(const Evaluation& evaluation) {
   if (evaluation.fault) return FaultOutcome(*evaluation.fault);
   return evaluation.error.empty() ? ValueOutcome(std::bit_cast<double>(evaluation.valueBits))
@@ -117,13 +143,16 @@ struct Evaluations {
 
 Evaluations EvaluateAllWays(const PostfixProgram& program, const DecodedProgram& decoded,
                             const std::string& error, const FormulaVariables& variables) {
-  return {
-      EvaluateWith([&](std::string& e) { return EvaluateFormula(program, e, variables); }, error),
-      EvaluateWith([&](std::string& e) { return EvaluateFormula(decoded, e, variables); }, error),
+  Evaluations evaluations{
+      EvaluateWithEngine(program, error, variables),
+      EvaluateWithEngine(decoded, error, variables),
       EvaluateWith(
           [&](std::string& e) { return reference::EvaluateTokenByToken(program, e, variables); },
           error),
   };
+  // The token-by-token semantics knows no places: the two engines' must agree.
+  evaluations.tokenByToken.place = evaluations.decoded.place;
+  return evaluations;
 }
 
 struct FunctionName {

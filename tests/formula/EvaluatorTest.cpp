@@ -30,15 +30,18 @@ struct Outcome {
   std::string error;
 };
 
+// The text of an error, empty for none.
+std::string TextOf(const std::optional<FormulaError>& error) {
+  return error ? std::string(MessageText(error->What)) : std::string();
+}
+
 // Compiles (which must succeed) and evaluates at x, y.
 Outcome Evaluate(const std::string& formula, double x = 0, double y = 0) {
-  std::string error;
-  PostfixProgram program;
-  CompileFormula(formula, error, program);
-  EXPECT_EQ(error, "") << formula;
+  const CompileResult compiled = CompileFormula(formula);
+  EXPECT_EQ(TextOf(compiled.Error), "") << formula;
   const FormulaVariables variables{.X = x, .Y = y};
-  const double value = EvaluateFormula(program, error, variables);
-  return {value, error};
+  const EvaluationResult result = EvaluateFormula(compiled.Program, variables);
+  return {result.Value, TextOf(result.Error)};
 }
 
 struct ValueCase {
@@ -243,62 +246,36 @@ TEST(EvaluateFormula, FloatingPointFaultsLeaveWithoutAMessage) {
       {"fa(10^10)", 0, FaultKind::InvalidOperation},
   };
   for (const auto& [formula, x, fault] : cases) {
-    std::string error;
-    PostfixProgram program;
-    CompileFormula(formula, error, program);
-    ASSERT_EQ(error, "") << formula;
+    const CompileResult compiled = CompileFormula(formula);
+    ASSERT_FALSE(compiled.Error) << formula;
     const FormulaVariables variables{.X = x};
-    EXPECT_EQ(FaultOf([&] { EvaluateFormula(program, error, variables); }), fault) << formula;
-    EXPECT_EQ(error, "") << formula;
+    EXPECT_EQ(FaultOf([&] { EvaluateFormula(compiled.Program, variables); }), fault) << formula;
   }
-}
-
-TEST(EvaluateFormula, OnlyTheCompilersMessagesReturnAtOnce) {
-  PostfixProgram program;
-  std::string error;
-  CompileFormula("x+1", error, program);
-  const FormulaVariables variables{.X = 2};
-  for (const std::string message : {"Chybne cislo", "Chybny vyraz"}) {
-    error = message;
-    EvaluateFormula(program, error, variables);
-    EXPECT_EQ(error, message);
-  }
-  for (const std::string text : {"Chybný výraz", "Dělení nulou", "anything"}) {
-    error = text;
-    EXPECT_EQ(EvaluateFormula(program, error, variables), 3);
-    EXPECT_EQ(error, "");
-  }
-}
-
-TEST(EvaluateFormula, HandsACompileErrorBack) {
-  PostfixProgram program;
-  program.fill(FormulaToken{'$', 1});  // not a program: must not be looked at
-  std::string error;
-  CompileFormula("1..2", error, program);
-  ASSERT_EQ(error, "Chybne cislo");
-  EvaluateFormula(program, error, FormulaVariables{});
-  EXPECT_EQ(error, "Chybne cislo");
 }
 
 // Programs that no compilation writes still stay inside the program and the
 // stack.
 TEST(EvaluateFormula, RefusesProgramsNoCompilationWrites) {
-  std::string error;
-  PostfixProgram noEnd;
-  noEnd.fill(FormulaToken{'$', 1});
-  EvaluateFormula(noEnd, error, FormulaVariables{});
-  EXPECT_EQ(error, "Chybný výraz");
+  for (const bool decoded : {false, true}) {
+    const auto evaluate = [decoded](const PostfixProgram& program) {
+      return decoded ? EvaluateFormula(DecodedProgram(program), FormulaVariables{})
+                     : EvaluateFormula(program, FormulaVariables{});
+    };
+    PostfixProgram noEnd;
+    noEnd.fill(FormulaToken{'$', 1});
+    EXPECT_EQ(TextOf(evaluate(noEnd).Error), "Chybný výraz");
 
-  PostfixProgram unknownCode;
-  unknownCode[0] = FormulaToken{'Q', 0};
-  EvaluateFormula(unknownCode, error, FormulaVariables{});
-  EXPECT_EQ(error, "Chybný výraz");
+    PostfixProgram unknownCode;
+    unknownCode[0] = FormulaToken{'Q', 0};
+    EXPECT_EQ(TextOf(evaluate(unknownCode).Error), "Chybný výraz");
 
-  // 255 values on the stack, the most any program can push.
-  PostfixProgram pushes;
-  for (std::size_t i = 0; i + 1 < pushes.size(); ++i) pushes[i] = FormulaToken{'$', double(i)};
-  EXPECT_EQ(EvaluateFormula(pushes, error, FormulaVariables{}), 254);
-  EXPECT_EQ(error, "Chybný výraz");
+    // 255 values on the stack, the most any program can push.
+    PostfixProgram pushes;
+    for (std::size_t i = 0; i + 1 < pushes.size(); ++i) pushes[i] = FormulaToken{'$', double(i)};
+    const EvaluationResult result = evaluate(pushes);
+    EXPECT_EQ(result.Value, 254);
+    EXPECT_EQ(TextOf(result.Error), "Chybný výraz");
+  }
 }
 
 // A number right before '^' is taken as the exponent without being pushed;
@@ -338,51 +315,39 @@ TEST(EvaluateFormula, AConstantExponentActsAsAComputedOne) {
 
 // The look-ahead of a number at '^' stays inside the program and the stack.
 TEST(EvaluateFormula, ANumberBeforeAPowerNeedsABase) {
-  std::string error;
   PostfixProgram noBase;
   noBase[0] = FormulaToken{'$', 2};
   noBase[1] = FormulaToken{'^', 0};
-  EvaluateFormula(noBase, error, FormulaVariables{});
-  EXPECT_EQ(error, "Chybný výraz");
+  EXPECT_EQ(TextOf(EvaluateFormula(noBase, FormulaVariables{}).Error), "Chybný výraz");
 
   // A number just before the end token in the last place.
   PostfixProgram lastNumber;
   lastNumber.fill(FormulaToken{'X', 0});
   lastNumber[ProgramSize - 2] = FormulaToken{'$', 3};
   lastNumber.back() = FormulaToken{'%', 0};
-  EXPECT_EQ(EvaluateFormula(lastNumber, error, FormulaVariables{}), 3);
-  EXPECT_EQ(error, "Chybný výraz");
+  const EvaluationResult result = EvaluateFormula(lastNumber, FormulaVariables{});
+  EXPECT_EQ(result.Value, 3);
+  EXPECT_EQ(TextOf(result.Error), "Chybný výraz");
 }
 
 // The decoded program keeps the evaluator's contract on its own: it holds
-// nothing of the program it came from, a compiler message comes back at once,
-// any other text is emptied, and one decoded from no formula stops as an
-// empty program does.
+// nothing of the program it came from, not even the places of its failures,
+// and one decoded from no formula stops as an empty program does.
 TEST(DecodedProgram, KeepsTheContractWithoutItsProgram) {
-  auto program = std::make_unique<PostfixProgram>();
-  std::string error;
-  CompileFormula("x^2-y/3", error, *program);
-  ASSERT_EQ(error, "");
+  auto program = std::make_unique<PostfixProgram>(CompileFormula("x^2-y/3+2z").Program);
   const DecodedProgram decoded(*program);
   const FormulaVariables variables{.X = 3, .Y = 1.5};
-  const double expected = EvaluateFormula(*program, error, variables);
-  program->fill(FormulaToken{'$', 7});
+  const EvaluationResult expected = EvaluateFormula(*program, variables);
+  program->fill(FormulaToken{'$', 7, {9, 9}});
   program.reset();
-  EXPECT_EQ(EvaluateFormula(decoded, error, variables), expected);
-  EXPECT_EQ(expected, 8.5);
+  const EvaluationResult result = EvaluateFormula(decoded, variables);
+  EXPECT_EQ(result.Value, expected.Value);
+  EXPECT_EQ(result.Error, expected.Error);
+  EXPECT_EQ(result.Error, (FormulaError{Message::MalformedExpression, {9, 10}}));
+  EXPECT_EQ(expected.Value, 2);
 
-  for (const std::string message : {"Chybne cislo", "Chybny vyraz"}) {
-    error = message;
-    EXPECT_EQ(EvaluateFormula(decoded, error, variables), 0);
-    EXPECT_EQ(error, message);
-  }
-  error = "Dělení nulou";
-  EXPECT_EQ(EvaluateFormula(decoded, error, variables), expected);
-  EXPECT_EQ(error, "");
-
-  const DecodedProgram nothing;
-  EvaluateFormula(nothing, error, variables);
-  EXPECT_EQ(error, "Chybný výraz");
+  const EvaluationResult nothing = EvaluateFormula(DecodedProgram(), variables);
+  EXPECT_EQ(TextOf(nothing.Error), "Chybný výraz");
 }
 
 // The exact value of n!, as decimal digits.
@@ -503,11 +468,9 @@ TEST(IntegerPower, ANegativePowerWhoseProductLeavesTheRangeIsRoundedOnce) {
       {"x^y", 2, -1024, 0x1p-1024},
   });
   for (const char* formula : {"0.1^(0-400)", "x^(0-400)"}) {
-    std::string error;
-    PostfixProgram program;
-    CompileFormula(formula, error, program);
+    const PostfixProgram program = CompileFormula(formula).Program;
     const FormulaVariables variables{.X = 0.1};
-    EXPECT_EQ(FaultOf([&] { EvaluateFormula(program, error, variables); }), FaultKind::Overflow)
+    EXPECT_EQ(FaultOf([&] { EvaluateFormula(program, variables); }), FaultKind::Overflow)
         << formula;
   }
 }

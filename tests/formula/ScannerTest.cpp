@@ -9,6 +9,14 @@ namespace {
 
 const std::string Rejected = "Chybny vyraz";
 
+// The encoded formula, or the text of the scanner's message.
+std::string Scanned(const std::string& text) {
+  const ScannedFormula scanned = ScanFormula(text);
+  if (scanned.Error) return std::string(MessageText(scanned.Error->What));
+  EXPECT_EQ(scanned.Places.size(), scanned.Encoded.size()) << text;
+  return scanned.Encoded;
+}
+
 struct Encoding {
   std::string text;
   std::string encoded;  // byte by byte: 0xC7 unary minus, 0xC8.. functions
@@ -50,7 +58,7 @@ TEST(ScanFormula, EncodesAcceptedFormulasByteByByte) {
       {"2(X)", "2(X)"},
   };
   for (const auto& [text, encoded] : cases) {
-    EXPECT_EQ(ScanFormula(text), encoded) << text;
+    EXPECT_EQ(Scanned(text), encoded) << text;
   }
 }
 
@@ -71,7 +79,7 @@ TEST(ScanFormula, EncodesEveryFunctionNameInAnyCase) {
     std::string mixed = lower;
     mixed[0] = name[0];
     for (const std::string& text : {std::string(name), lower, mixed}) {
-      EXPECT_EQ(ScanFormula(text + "(x)"), expected) << text;
+      EXPECT_EQ(Scanned(text + "(x)"), expected) << text;
     }
   }
 }
@@ -97,7 +105,7 @@ TEST(ScanFormula, RejectsWithTheCompilersMessage) {
   };
   // clang-format on
   for (const std::string& text : cases) {
-    EXPECT_EQ(ScanFormula(text), Rejected) << '"' << text << '"';
+    EXPECT_EQ(Scanned(text), Rejected) << '"' << text << '"';
   }
 }
 

@@ -40,7 +40,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }' | sort)
                  "$changelog" "$metainfo" | sort)" ] || fail "the package holds: $files"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Qt is missing from Depends: $depends"
-grep -q 'libqt6svg6' <<<"$depends" || fail "Qt SVG is missing from Depends: $depends"
+grep -q 'libqt6printsupport6' <<<"$depends" || fail "Qt print support is missing from Depends: $depends"
 
 # No error from lintian (its warnings and notes are listed, not failed on).
 lintian_status=0

@@ -345,6 +345,39 @@ TEST_F(ControlPanel, AFaultIsReportedAndTheProgramCarriesOn) {
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), DrawCore(DefaultFields()).pixels);
 }
 
+// A scale window the viewport cannot map as its numbers say is refused before
+// anything is cleared, with the focus on the field to mend.
+TEST_F(ControlPanel, RefusesScaleWindowsThatCannotBeMapped) {
+  const struct {
+    const char *x1, *x2;
+    const char* message;
+    const char* field;
+  } cases[] = {
+      {"3", "-3", "The scale window's x to is less than its x from.", "EditX1"},
+      {"-1e308", "1e308", "The scale window's x from and x to lie too far apart", "EditX1"},
+      // The upper y cannot move off y from at -2.
+      {"0", "1e-300", "The scale window is too small for where it lies", "EditY1"},
+      {"0", "1e-320", "The scale window is too small for where it lies", "EditX1"},
+  };
+  ClickStart();
+  const std::vector<std::uint8_t> drawn = Raster();
+  for (const auto& c : cases) {
+    Type("EditX1", c.x1);
+    Type("EditX2", c.x2);
+    NextMessageBox box;
+    ClickStart();
+    EXPECT_EQ(box.title, "Error") << c.x1 << " " << c.x2;
+    EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
+    EXPECT_TRUE(Raster() == drawn) << c.x1 << " " << c.x2;
+    EXPECT_EQ(panel.focusWidget(), Edit(c.field)) << c.x1 << " " << c.x2;
+    EXPECT_EQ(Edit(c.field)->selectedText(), Edit(c.field)->text());
+  }
+  Type("EditX1", "-3");
+  Type("EditX2", "3");
+  ClickStart();
+  EXPECT_TRUE(Raster() == drawn);
+}
+
 TEST_F(ControlPanel, FieldsMayCarryBlanksAndADecimalComma) {
   Type("EditBoundX1", " -2 ");
   Type("EditBoundX2", "1,5");

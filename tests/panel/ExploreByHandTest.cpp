@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 #include <functional>
 #include <map>
@@ -18,6 +20,8 @@
 
 #include "Drawings.h"
 #include "PanelWindow.h"
+#include "plot/Explore.h"
+#include "plot/PanelFields.h"
 
 namespace zsurf {
 namespace {
@@ -70,6 +74,7 @@ class ExploreByHand : public ControlPanel {
     QTest::keyClick(&View(), Qt::Key(key));
     Settle();
   }
+  QString Status() const { return View().findChild<QStatusBar*>("StatusLine")->currentMessage(); }
   // The picture a click on Start draws for the fields as they are shown.
   std::vector<std::uint8_t> StartPicture() {
     ClickStart();
@@ -289,6 +294,123 @@ TEST_F(ExploreByHand, ParametersAndPlay) {
   EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
 }
 
+// Play walks the range as the user set it: after a pause it goes on where it
+// stopped and comes back to the start that was typed, and a t typed while
+// paused is the new start.
+TEST_F(ExploreByHand, PlayLoopsOverTheRangeTypedAndResumes) {
+  QStringList written;
+  QObject::connect(Edit("EditT"), &QLineEdit::textChanged,
+                   [&](const QString& text) { written << text; });
+  Edit("EditT")->setText("0.5");
+  Edit("EditTEnd")->setText("0.6");
+  written.clear();
+  const auto play = [&](int frames) {
+    QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
+    ASSERT_EQ(Button("Play_Button")->text(), "Pause");
+    const qsizetype from = written.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.size() >= from + frames; }, 20000));
+    QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
+    ASSERT_EQ(Button("Play_Button")->text(), "Play");
+    Settle();
+  };
+  play(3);
+  EXPECT_EQ(written.mid(0, 3), QStringList({"0.501", "0.502", "0.503"}));
+  const qsizetype paused = written.size();
+  play(100);  // once round the range
+  ASSERT_GT(written.size(), paused);
+  EXPECT_EQ(written[paused], "0." + QString::number(500 + paused + 1));
+  const qsizetype wrapped = written.indexOf("0.5", paused);
+  ASSERT_GE(wrapped, 0) << written.join(" ").toStdString();
+  EXPECT_GE(written[wrapped - 1].toDouble(), 0.599);  // the end, up to the steps' rounding
+  EXPECT_EQ(written[wrapped + 1], "0.501");
+
+  Edit("EditT")->setText("0.55");
+  written.clear();
+  play(1);
+  EXPECT_EQ(written[0], "0.5505");  // the new range's step is 0.0005
+}
+
+// A range Play cannot walk is refused with a word in the status line.
+TEST_F(ExploreByHand, PlayRefusesRangesItCannotWalk) {
+  const struct {
+    const char *from, *to;
+    const char* status;
+  } cases[] = {
+      {"0.5", "0.5", "Play needs a range"},
+      {"-1e308", "1e308", "beyond the range of numbers"},
+      {"0", "1e-322", "too narrow"},
+      {"1e20", "100000000000000100000", "too narrow"},
+  };
+  for (const auto& c : cases) {
+    Edit("EditT")->setText(c.from);
+    Edit("EditTEnd")->setText(c.to);
+    const long frames = panel.FramesDrawn();
+    QTest::mouseClick(Button("Play_Button"), Qt::LeftButton);
+    EXPECT_EQ(Button("Play_Button")->text(), "Play") << c.from << " to " << c.to;
+    EXPECT_TRUE(Status().contains(c.status)) << Status().toStdString();
+    Settle();
+    EXPECT_EQ(panel.FramesDrawn(), frames);
+    EXPECT_EQ(Edit("EditT")->text(), c.from);
+  }
+}
+
+// The t field shows the whole of every value Play writes for usual ranges.
+TEST_F(ExploreByHand, TheTFieldShowsEveryValuePlayWrites) {
+  QLineEdit* const edit = Edit("EditT");
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+  const int room =
+      edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+      2 * 2;  // the line edit's own margin on either side
+  const QFontMetrics metrics(edit->font());
+  for (const auto& [from, to] : {std::pair{0.0, 1.0},
+                                 {0.0, 0.5},
+                                 {-1.0, 1.0},
+                                 {-0.5, 0.5},
+                                 {0.0, 10.0},
+                                 {-10.0, 10.0},
+                                 {100.0, 200.0},
+                                 {-1000.0, 1000.0}}) {
+    const PlayRange range = PlayRangeOf(from, to, TControl_Panel::PlayFrames);
+    ASSERT_TRUE(range.Refusal.empty());
+    double t = from;
+    for (int frame = 0; frame < TControl_Panel::PlayFrames + 2; ++frame) {
+      t = NextPlayT(t, from, to, range);
+      const QString text = QString::fromStdString(RoundedText(t, range.Exponent));
+      EXPECT_LE(metrics.horizontalAdvance(text), room) << text.toStdString();
+    }
+  }
+}
+
+// At the wheel's limits the fields stay readable and the status line says why
+// the wheel does nothing more.
+TEST_F(ExploreByHand, TheWheelsLimitsAreSaid) {
+  for (const int notches : {20, -20}) {
+    ClickStart();
+    QString before;
+    for (int turn = 0; turn < 400 && !Status().contains("as far as"); ++turn) {
+      before = Edit("EditX1")->text();
+      Wheel(120 * notches, {100, 400});
+    }
+    EXPECT_TRUE(Status().contains(notches > 0 ? "Zoomed in" : "Zoomed out")) << notches;
+    EXPECT_EQ(Edit("EditX1")->text(), before);
+    for (const char* name : {"EditX1", "EditX2", "EditY1", "EditY2"}) {
+      const std::string text = Edit(name)->text().toStdString();
+      const std::optional<double> value = FieldNumber(text);
+      ASSERT_TRUE(value) << name << " " << text;
+      EXPECT_LE(text.size(), 24u) << name << " " << text;
+      if (name != std::string_view("EditY2")) {
+        EXPECT_EQ(text, ShortestText(*value)) << name;
+      }
+    }
+    for (const auto& [name, text] :
+         {std::pair{"EditX1", "-3"}, {"EditX2", "3"}, {"EditY1", "-2"}}) {
+      Edit(name)->setText(text);
+    }
+  }
+}
+
 // The fields keep every character they are given and hold none they do not
 // show.
 TEST_F(ExploreByHand, FieldsKeepAndShowExactlyWhatTheyAreGiven) {
@@ -309,7 +431,8 @@ TEST_F(ExploreByHand, FieldsKeepAndShowExactlyWhatTheyAreGiven) {
 }
 
 // Leaving a field that makes the upper y overflow reports it, but a click on
-// Exit still ends the program, and a click on Start still draws.
+// Exit still ends the program, and a click on Start still reads the fields
+// (and refuses a window wider than the numbers reach).
 TEST_F(ExploreByHand, ExitAndStartDoTheirJobWhenLeavingAFieldRaisesAReport) {
   Edit("EditX1")->setText("-1e308");
   Edit("EditY1")->setText("1e308");
@@ -325,8 +448,9 @@ TEST_F(ExploreByHand, ExitAndStartDoTheirJobWhenLeavingAFieldRaisesAReport) {
   Type("EditX2", "1e308");
   QTest::mouseClick(Button("Start_Button"), Qt::LeftButton);
   Settle();
-  EXPECT_EQ(boxes.texts, QStringList{"Floating point overflow."});
-  EXPECT_FALSE(Raster() == std::vector<std::uint8_t>(Raster().size(), 255));
+  EXPECT_EQ(boxes.texts, QStringList({"Floating point overflow.",
+                                      QString::fromStdString(ScaleWindowMessage(
+                                          {ScaleWindowFault::BeyondRange, false}))}));
 }
 
 // An option changed during a Start abandons the drawing, as a drag does, and

@@ -24,7 +24,6 @@ TEST(ExportModule, LoadsOnlyThisProgramsModule) {
     if (*c.reason == 0) {
       ASSERT_NE(functions, nullptr) << error.toStdString();
       EXPECT_EQ(functions->version, ExportFunctions::CurrentVersion);
-      EXPECT_NE(functions->WriteSvg, nullptr);
       EXPECT_NE(functions->Print, nullptr);
       EXPECT_EQ(error, "");
     } else {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cstdlib>
@@ -91,11 +92,13 @@ TEST_F(PictureOut, SavedPicturesHoldWhatTheScreenShows) {
     const std::vector<PictureLine> core = CoreSegments(WithFormula(c.formula), c.polylines);
     const std::vector<PictureLine> svg = SvgSegments(Path("p.svg"));
     ASSERT_EQ(svg.size(), core.size());
+    // Hundredths of a pixel, each point rounded on its own.
     for (std::size_t i = 0; i < core.size(); i += 97) {
-      EXPECT_NEAR(svg[i].x1, core[i].x1, 1e-3);
-      EXPECT_NEAR(svg[i].y1, core[i].y1, 1e-3);
-      EXPECT_NEAR(svg[i].x2, core[i].x2, 1e-3);
-      EXPECT_NEAR(svg[i].y2, core[i].y2, 1e-3);
+      EXPECT_NEAR(svg[i].x1, core[i].x1, 0.005 + 1e-9);
+      EXPECT_NEAR(svg[i].y1, core[i].y1, 0.005 + 1e-9);
+      EXPECT_NEAR(svg[i].x2, core[i].x2, 0.005 + 1e-9);
+      EXPECT_NEAR(svg[i].y2, core[i].y2, 0.005 + 1e-9);
+      EXPECT_EQ(svg[i].colour, core[i].colour);
     }
     const QByteArray pdf = FileBytes(Path("p.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
@@ -198,6 +201,67 @@ TEST(WritePicture, AFullDiskIsReported) {
   EXPECT_FALSE(QFileInfo("/dev/full").isFile());
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
             QStringList{"full.png"});
+}
+
+// Cancel while a large picture is saved: the window went on answering (the
+// progress showed), and the file is as it was, or absent.
+TEST_F(PictureOut, ACancelledSaveLeavesTheFileAsItWas) {
+  PictureOptions options;
+  options.HiddenLines = options.Colour = options.Box = true;
+  options.GridLines = 401;
+  panel.SetOptions(options);
+  ClickStart();
+  const std::vector<std::uint8_t> shown = Raster();
+  const QByteArray old = "the picture before";
+  QFile existing(Path("old.svg"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write(old);
+  existing.close();
+  for (const char* name : {"old.svg", "new.pdf"}) {
+    SCOPED_TRACE(name);
+    NextMessageBox none;
+    const NextDialog<QProgressDialog> progress([](QProgressDialog& dialog) {
+      QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    SaveThroughDialog(Path(name));
+    EXPECT_TRUE(progress.answered);
+    EXPECT_FALSE(none.seen);
+    EXPECT_EQ(Raster(), shown);
+  }
+  EXPECT_EQ(FileBytes(Path("old.svg")), old);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList{"old.svg"});
+}
+
+// A write that its progress stops leaves no file, or the old one unchanged,
+// and nothing beside it.
+TEST(WritePicture, AStoppedWriteLeavesTheFileAsItWas) {
+  PictureRecording recording;
+  for (int i = 0; i < 20000; ++i) recording.Line({i % 90 + 0.5, 10.25, i % 90 + 1.5, 20, {}});
+  const QByteArray old = "the picture before";
+  for (const PictureFormat format : {PictureFormat::Svg, PictureFormat::Pdf}) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::to_string(int(format)) + (existed ? " over a file" : ""));
+      QTemporaryDir folder;
+      const QString path = folder.filePath("picture");
+      if (existed) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+      }
+      int asked = 0;
+      EXPECT_EQ(WriteVectorPicture(path, format, QSize(100, 100), recording,
+                                   [&](double) { return ++asked < 2; }),
+                WriteStopped);
+      EXPECT_EQ(asked, 2);  // it stopped when told, not at the end
+      EXPECT_EQ(QFile::exists(path), existed);
+      if (existed) {
+        EXPECT_EQ(FileBytes(path), old);
+      }
+      EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
+                existed ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(PictureOut, PrintDrawsThePictureOnThePrintersPage) {

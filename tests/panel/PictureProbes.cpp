@@ -2,31 +2,153 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <map>
 
 namespace zsurf {
 
-std::vector<PictureLine> SvgSegments(const QString& path) {
+namespace {
+
+// The points of a path's data: moves (M, m), lines (L, l, and pairs that
+// repeat them) and closes (z), numbers as SVG writes them ("-.5", "1.25").
+struct PathData {
+  std::vector<std::vector<QPointF>> subpaths;
+  bool closed = false;
+};
+
+std::optional<PathData> ParsePath(QStringView d) {
+  PathData data;
+  qsizetype at = 0;
+  const auto skip = [&] {
+    while (at < d.size() && (d[at] == ' ' || d[at] == ',' || d[at] == '\n')) ++at;
+  };
+  const auto number = [&]() -> std::optional<double> {
+    skip();
+    const qsizetype start = at;
+    if (at < d.size() && (d[at] == '-' || d[at] == '+')) ++at;
+    bool digits = false, point = false;
+    while (at < d.size() && (d[at].isDigit() || (d[at] == '.' && !point))) {
+      point = point || d[at] == '.';
+      digits = digits || d[at].isDigit();
+      ++at;
+    }
+    if (!digits) return std::nullopt;
+    return d.mid(start, at - start).toDouble();
+  };
+  QChar command;
+  QPointF current;
+  for (skip(); at < d.size(); skip()) {
+    if (d[at].isLetter()) command = d[at++];
+    if (command == 'z' || command == 'Z') {
+      data.closed = true;
+      command = QChar();
+      continue;
+    }
+    const std::optional<double> x = number(), y = number();
+    if (!x || !y) return std::nullopt;
+    const bool relative = command.isLower();
+    current = relative ? current + QPointF(*x, *y) : QPointF(*x, *y);
+    if (command == 'M' || command == 'm') {
+      data.subpaths.emplace_back();
+      command = relative ? 'l' : 'L';  // the pairs after a move draw lines
+    } else if (command != 'L' && command != 'l') {
+      return std::nullopt;
+    }
+    if (data.subpaths.empty()) return std::nullopt;
+    data.subpaths.back().push_back(current);
+  }
+  return data;
+}
+
+PixelColour ColourOfText(const QString& text) {
+  const QColor colour(text);
+  EXPECT_TRUE(colour.isValid()) << text.toStdString();
+  return {std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())};
+}
+
+}  // namespace
+
+SvgDrawing ReadSvg(const QString& path) {
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   QXmlStreamReader xml(&file);
-  std::vector<PictureLine> segments;
+  SvgDrawing drawing;
+  // The style of each group open around the element.
+  struct Group {
+    QString kind;
+  };
+  // The properties of each class of the style sheet.
+  std::map<QString, std::map<QString, QString>> classes;
+  std::vector<Group> groups;
+  bool ground = false;  // the first rectangle is the white ground
   while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == u"line") ADD_FAILURE() << "a line element";
-    if (xml.name() != u"polyline") continue;
-    const QStringList points =
-        xml.attributes().value("points").toString().simplified().split(' ', Qt::SkipEmptyParts);
-    EXPECT_EQ(points.size(), 2);
-    if (points.size() != 2) continue;
-    const QStringList a = points[0].split(','), b = points[1].split(',');
-    segments.push_back({a[0].toDouble(), a[1].toDouble(), b[0].toDouble(), b[1].toDouble(), {}});
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement && xml.name() == u"g") groups.pop_back();
+    if (token != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (xml.name() == u"line" || xml.name() == u"polyline") ADD_FAILURE() << "a segment alone";
+    if (xml.name() == u"style") {
+      static const QRegularExpression rule(R"(\.([\w-]+)\{([^}]*)\})");
+      for (const QRegularExpressionMatch& match : rule.globalMatch(xml.readElementText())) {
+        for (const QString& property : match.captured(2).split(';', Qt::SkipEmptyParts)) {
+          classes[match.captured(1)][property.section(':', 0, 0)] = property.section(':', 1);
+        }
+      }
+      continue;
+    }
+    if (xml.name() == u"g") groups.push_back({attributes.value("class").toString()});
+    if (xml.name() == u"rect") {
+      if (ground) drawing.order += 'f';
+      ground = true;
+    }
+    if (xml.name() == u"text") drawing.order += 't';
+    if (xml.name() != u"path") continue;
+    EXPECT_FALSE(groups.empty());
+    if (groups.empty()) continue;
+    const Group& group = groups.back();
+    const std::map<QString, QString>& style = classes[attributes.value("class").toString()];
+    const auto property = [&](const char* name) {
+      const auto found = style.find(name);
+      return found == style.end() ? QString() : found->second;
+    };
+    const std::optional<PathData> data = ParsePath(attributes.value("d"));
+    EXPECT_TRUE(data) << attributes.value("d").toString().toStdString();
+    if (!data) continue;
+    if (group.kind == "sl") {
+      EXPECT_FALSE(data->closed);
+      const PixelColour colour = ColourOfText(property("stroke"));
+      for (const std::vector<QPointF>& points : data->subpaths) {
+        for (std::size_t i = 1; i < points.size(); ++i) {
+          drawing.segments.push_back(
+              {points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), colour});
+          drawing.order += 'l';
+        }
+      }
+    } else if (group.kind == "sp") {
+      EXPECT_TRUE(data->closed);
+      EXPECT_EQ(data->subpaths.size(), 1u);
+      if (data->subpaths.size() != 1 || data->subpaths[0].size() > 4) continue;
+      PicturePolygon polygon;
+      polygon.corners = int(data->subpaths[0].size());
+      for (int c = 0; c < polygon.corners; ++c) {
+        polygon.x[c] = data->subpaths[0][c].x();
+        polygon.y[c] = data->subpaths[0][c].y();
+      }
+      polygon.colour = ColourOfText(property("fill"));
+      EXPECT_EQ(property("stroke"), property("fill"));
+      drawing.polygons.push_back(polygon);
+      drawing.order += 'p';
+    } else {
+      ADD_FAILURE() << "a path in a group of class " << group.kind.toStdString();
+    }
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-  return segments;
+  return drawing;
 }
 
 std::vector<PictureLine> CoreSegments(const PlotFields& fields, std::optional<int> polylines,

@@ -5,15 +5,28 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "panel/PictureFiles.h"
 
 namespace zsurf {
 
-// The segments of an SVG written by zsurf, each a polyline of two points, in
-// the order drawn (colours not read).
-std::vector<PictureLine> SvgSegments(const QString& path);
+// What an SVG written by zsurf draws, in the order drawn: the segments of
+// its lines' paths, each with its group's stroke, and its filled polygons,
+// each with its group's fill. A file that is not well-formed XML, or a path
+// that is not the simple kind zsurf writes, fails the test.
+struct SvgDrawing {
+  std::vector<PictureLine> segments;
+  std::vector<PicturePolygon> polygons;
+  // A letter for each element drawn, in order: l a segment, p a polygon,
+  // f a filled rectangle (the white ground left out), t a label.
+  std::string order;
+};
+SvgDrawing ReadSvg(const QString& path);
+inline std::vector<PictureLine> SvgSegments(const QString& path) {
+  return ReadSvg(path).segments;
+}
 
 // What the core alone records for these fields and options: every segment,
 // in order; with polylines, of that many polylines only.

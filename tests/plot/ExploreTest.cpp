@@ -29,10 +29,13 @@ TEST(RoundedText, WritesTheRoundedDecimalAndNoLongTail) {
       {2549, 2, "2500"},
       {0.0004, -3, "0"},
       {3e-25, -25, "3e-25"},
-      {1.5e20, 19, "15e19"},
-      {1.5e15, 14, "1500000000000000"},
+      {1.5e20, 19, "1.5e20"},
+      {1.5e15, 14, "1.5e15"},
+      {1234, 0, "1234"},
+      {-0.008056607106961348, -18, "-8.056607106961348e-3"},  // the double's own digits
+      {-8.84e299, 297, "-8.84e299"},
       {1.0 / 3, -20, "0.3333333333333333"},  // finer than the double: its shortest text
-      {1.5e30, 29, "15e29"},
+      {1.5e30, 29, "1.5e30"},
       {-0.5, 0, "-1"},  // a half away from zero
   };
   for (const auto& c : cases) {
@@ -112,6 +115,32 @@ TEST(Zooming, KeepsThePointUnderThePointer) {
       const double afterV = next.Y1 + spanY * (500 - row) / 500;
       EXPECT_NEAR(afterV, beforeV, span / 750) << column << "," << row << " by " << steps;
     }
+  }
+}
+
+// Every text the wheel writes, as far in and as far out as it goes, is the
+// shortest for its number in the one style of the fields.
+TEST(Zooming, WritesShortTextsUpToItsLimits) {
+  for (const int steps : {1, -1}) {
+    ScaleWindow window{-3, 3, -2, 2};
+    int notches = 0;
+    for (; notches < 5000; ++notches) {
+      const auto texts = ZoomedWindow(window, 750, 500, steps, 100, 400);
+      if (!texts) break;
+      for (const std::string& text : {texts->X1, texts->X2, texts->Y1}) {
+        const std::optional<double> value = FieldNumber(text);
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(text, ShortestText(*value)) << "after " << notches << " notches by " << steps;
+        if (text.find('e') != std::string::npos) {
+          // One digit before the point, never a mantissa of many.
+          EXPECT_EQ(text.find_first_of(".e"), text[0] == '-' ? 2u : 1u) << text;
+        }
+      }
+      window = Read(*texts, 0);
+      window.Y2 = UpperY(window.X1, window.X2, window.Y1, 750, 500);
+    }
+    EXPECT_LT(notches, 5000) << "the wheel has a limit by " << steps;
+    EXPECT_GT(notches, 100) << steps;
   }
 }
 

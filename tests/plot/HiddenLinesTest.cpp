@@ -215,6 +215,7 @@ class PieceLengths : public PictureRecorder {
   void Line(const PictureLine& l) override { current += std::hypot(l.x2 - l.x1, l.y2 - l.y1); }
   void Label(const PictureLabel&) override {}
   void Fill(const PictureFill&) override {}
+  void Polygon(const PicturePolygon&) override {}
   double current = 0;
   std::vector<double> perLine;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "numeric/FloatingPointFault.h"
@@ -104,6 +105,89 @@ TEST(UpperYText, KeepsSmallWindowsTheirHeight) {
     if (c.upperY != c.viewY1) {
       EXPECT_LE(std::fabs(*read - c.upperY), std::fabs(c.upperY - c.viewY1) / 100) << text;
     }
+  }
+}
+
+// The texts written into the fields: each is the shortest that reads back
+// as its number, plain where short, otherwise one digit and an exponent.
+TEST(ShortestText, WritesEachNumberShortlyInOneStyle) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {2, "2"},
+      {-2.5, "-2.5"},
+      {1000, "1000"},
+      {12345678, "12345678"},
+      {123456789, "123456789"},  // no shorter with an exponent
+      {100000000, "1e8"},
+      {0.1, "0.1"},
+      {-0.0042, "-0.0042"},
+      {0.00001, "0.00001"},
+      {-0.0000001, "-1e-7"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {-0.008056607106961348, "-8.056607106961348e-3"},
+      {-8.84e299, "-8.84e299"},
+      {1.5e15, "1.5e15"},
+      {1.7976931348623157e308, "1.7976931348623157e308"},
+      {4.9406564584124654e-324, "5e-324"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = ShortestText(c.value);
+    EXPECT_EQ(text, c.text) << c.value;
+    const std::optional<double> read = FieldNumber(text);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(*read, c.value) << text;
+  }
+}
+
+// Two decimals of a huge upper y give way to its shortest text; usual ones stay.
+TEST(UpperYText, WritesHugeValuesShortly) {
+  const struct {
+    double upperY, viewY1;
+    const char* text;
+  } cases[] = {
+      {2, -2, "2.00"},
+      {-6, -2, "-6.00"},
+      {123456789012.5, 0, "123456789012.50"},
+      {5.87e299, -8.84e299, "5.87e299"},
+      {1e17, 0, "1e17"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = UpperYText(c.upperY, c.viewY1);
+    EXPECT_EQ(text, c.text) << c.upperY;
+    EXPECT_EQ(FieldNumber(text), c.upperY) << text;
+  }
+}
+
+// A scale window that the viewport cannot map as its numbers say is named
+// before anything is drawn; a window of equal x is left to the viewport.
+TEST(ScaleWindowFaultOf, FindsWindowsThatCannotBeMapped) {
+  using F = ScaleWindowFault;
+  const struct {
+    double x1, x2, y1, y2;
+    std::optional<ScaleWindowFault> fault;
+  } cases[] = {
+      {-3, 3, -2, 2, std::nullopt},
+      {0, 1e-300, 0, 1e-300, std::nullopt},
+      {0, 1.7e308, -2, 1.1e308, std::nullopt},
+      {1, 1, 0, 3, std::nullopt},  // SetViewport's division by zero
+      {1, 1, 3, 3, std::nullopt},
+      {3, -3, -2, -6, F{F::Reversed, false}},
+      {-3, 3, 2, -2, F{F::Reversed, true}},
+      {-1e308, 1e308, -2, 1e308, F{F::BeyondRange, false}},
+      {-3, 3, -1.7e308, 1.7e308, F{F::BeyondRange, true}},
+      {0, 1e-320, -2, -2, F{F::TooSmall, false}},
+      {0, 1e-300, -2, -2, F{F::TooSmall, true}},  // the upper y could not move off y from
+      {-3, 3, 2, 2, F{F::TooSmall, true}},
+      {0, 3e-306, 0, 2e-306, F{F::TooSmall, false}},
+      {0, 5e-306, 0, 2e-306, F{F::TooSmall, true}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScaleWindowFaultOf(c.x1, c.x2, c.y1, c.y2, 750, 500), c.fault)
+        << c.x1 << " " << c.x2 << " " << c.y1 << " " << c.y2;
   }
 }
 

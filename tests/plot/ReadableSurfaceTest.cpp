@@ -29,6 +29,7 @@ class Recording : public PictureRecorder {
   void Line(const PictureLine& line) override { Add(lines, line, Kind::Line); }
   void Label(const PictureLabel& label) override { Add(labels, label, Kind::Label); }
   void Fill(const PictureFill& fill) override { Add(fills, fill, Kind::Fill); }
+  void Polygon(const PicturePolygon&) override {}  // the core draws none yet
   std::vector<PictureLine> lines;
   std::vector<PictureLabel> labels;
   std::vector<PictureFill> fills;

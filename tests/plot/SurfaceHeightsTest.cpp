@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,112 @@ TEST(Grid, EveryGridReachesBothLimits) {
     EXPECT_EQ(heights.Y(0), -1.5);
     EXPECT_EQ(heights.Y(lines - 1), 0.7);
     EXPECT_EQ(heights.X((lines - 1) / 2), 0);  // symmetric limits sample 0 exactly
+  }
+}
+
+// Everything the heights hold after an evaluation, the heights as bits.
+struct Evaluated {
+  std::vector<std::uint64_t> zBits;
+  std::vector<bool> defined;
+  int evaluatedLines = 0;
+  std::optional<int> failedLine;
+  PointFailure failure;
+  int undefined = 0;
+  PointFailure firstUndefined;
+  std::uint64_t lastX = 0, lastY = 0;  // the view's variables afterwards
+};
+
+// How the lines are asked for: one by one as Start draws them, all at once,
+// or some lines first and then the rest at once.
+enum class Asked { LineByLine, AllAtOnce, SevenThenTheRest };
+
+Evaluated Evaluate(const std::string& formula, int lines, bool gaps, int threads, Asked asked) {
+  View3D view;
+  view.VarT = 2.5;
+  view.VarK = 0.75;
+  SurfaceHeights heights;
+  heights.SetThreads(threads);
+  heights.Prepare(view, {formula, {-2, 2, -2, 2}, {.K = 0.75, .T = 2.5}, lines, gaps});
+  switch (asked) {
+    case Asked::LineByLine:
+      for (int line = 1; line <= lines; ++line) heights.EvaluateLinesBefore(view, line);
+      break;
+    case Asked::SevenThenTheRest:
+      heights.EvaluateLinesBefore(view, 7);
+      [[fallthrough]];
+    case Asked::AllAtOnce:
+      heights.EvaluateLinesBefore(view, lines);
+      break;
+  }
+  Evaluated result;
+  for (int i = 0; i < lines; ++i) {
+    for (int k = 0; k < lines; ++k) {
+      result.zBits.push_back(std::bit_cast<std::uint64_t>(heights.Z(i, k)));
+      result.defined.push_back(heights.Defined(i, k));
+    }
+  }
+  result.evaluatedLines = heights.EvaluatedLines();
+  result.failedLine = heights.FailedLine();
+  result.failure = heights.Failure();
+  result.undefined = heights.UndefinedPoints();
+  result.firstUndefined = heights.FirstUndefined();
+  result.lastX = std::bit_cast<std::uint64_t>(view.VarX);
+  result.lastY = std::bit_cast<std::uint64_t>(view.VarY);
+  return result;
+}
+
+// Two threads evaluate what one does, bit for bit, however the work falls
+// between the two bands: a failure in the first band (the second's lines
+// must then count for nothing) or in the second, faults and messages at
+// points scattered over both, parameters read on both threads. One thread
+// drawing line by line, as Start does, is the reference.
+TEST(TwoThreads, EvaluateWhatOneThreadEvaluates) {
+  const struct {
+    const char* formula;
+    std::optional<int> failsAt81;  // the failed line on 81 lines, gaps off
+    bool on801;                    // worth the time on 801 lines as well
+  } cases[] = {
+      {"exp(-x^2-y^2)", std::nullopt, true},
+      {"sin(x*t)*exp(-k*y^2)", std::nullopt, false},
+      {"1/(x+0.5)", 30, true},           // in the first band
+      {"1/(x-0.5)", 50, true},           // in the second band
+      {"exp(8000*(x-1.9))", 80, false},  // a fault on the last line only
+      {"exp(800*y)+x", 0, false},        // a fault on every line
+      {"exp(800*x*y)", 0, true},         // faults in two corners
+      {"ln(x-1)", 0, false},             // a message on the first lines only
+      {"sqrt(y-x)", 1, false},           // a message on every line but the first
+      {"x*", 0, false},                  // no program at all
+  };
+  for (const auto& c : cases) {
+    for (const int lines : {81, 801}) {
+      if (lines == 801 && !c.on801) continue;
+      for (const bool gaps : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.formula << " on " << lines << " lines, gaps " << gaps);
+        const Evaluated reference = Evaluate(c.formula, lines, gaps, 1, Asked::LineByLine);
+        if (lines == 81 && !gaps) {
+          EXPECT_EQ(reference.failedLine, c.failsAt81);
+        }
+        for (const Asked asked : {Asked::AllAtOnce, Asked::SevenThenTheRest}) {
+          for (const int threads : {1, 2}) {
+            // One thread on 801 lines takes the path the reference takes.
+            if (lines == 801 && (threads == 1 || asked != Asked::AllAtOnce)) continue;
+            SCOPED_TRACE(testing::Message() << threads << " threads, asked " << int(asked));
+            const Evaluated e = Evaluate(c.formula, lines, gaps, threads, asked);
+            EXPECT_TRUE(e.zBits == reference.zBits);
+            EXPECT_TRUE(e.defined == reference.defined);
+            EXPECT_EQ(e.evaluatedLines, reference.evaluatedLines);
+            EXPECT_EQ(e.failedLine, reference.failedLine);
+            EXPECT_EQ(e.failure.Text(), reference.failure.Text());
+            EXPECT_EQ(e.failure, reference.failure);
+            EXPECT_EQ(e.undefined, reference.undefined);
+            EXPECT_EQ(e.firstUndefined.Text(), reference.firstUndefined.Text());
+            EXPECT_EQ(e.firstUndefined, reference.firstUndefined);
+            EXPECT_EQ(e.lastX, reference.lastX);
+            EXPECT_EQ(e.lastY, reference.lastY);
+          }
+        }
+      }
+    }
   }
 }
 

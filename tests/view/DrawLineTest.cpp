@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
+#include "view/LineWalk.h"
 #include "view/View3D.h"
 
 namespace zsurf {
@@ -94,6 +95,48 @@ TEST_F(DrawLine, EveryLineOfASmallGridIsExactAndSymmetric) {
     ASSERT_EQ(Draw(to, from), pixels);
     ASSERT_TRUE(Connected(pixels, dy > dx));
     for (const auto& pixel : pixels) ASSERT_TRUE(WithinHalfAPixel(from, to, pixel));
+  }
+}
+
+// The rasteriser steps through both pictures by precomputed strides: on a
+// raster whose rows are padded and not square, every line from each corner
+// and edge midpoint to every pixel of the border sets exactly the pixels the
+// walk visits, in the 24-bit picture and its twin alike, and nothing else,
+// padding included.
+TEST_F(DrawLine, BothPicturesTakeExactlyTheWalksPixels) {
+  constexpr int Width = 37, Height = 23;
+  view.SetImageSize(Width, Height);
+  std::vector<PixelPoint> border;
+  for (int x = 0; x < Width; ++x) border.insert(border.end(), {{x, 0}, {x, Height - 1}});
+  for (int y = 1; y + 1 < Height; ++y) border.insert(border.end(), {{0, y}, {Width - 1, y}});
+  const std::vector<PixelPoint> starts = {{0, 0},
+                                          {Width - 1, 0},
+                                          {0, Height - 1},
+                                          {Width - 1, Height - 1},
+                                          {Width / 2, Height / 2},
+                                          {Width / 2, 0},
+                                          {0, Height / 2}};
+  constexpr std::uint32_t White = Raster::ScreenWord({255, 255, 255});
+  const std::uint32_t drawn = Raster::ScreenWord({1, 2, 3});
+  for (const PixelPoint from : starts) {
+    for (const PixelPoint to : border) {
+      SCOPED_TRACE(testing::Message() << "(" << from.column << "," << from.row << ") to ("
+                                      << to.column << "," << to.row << ")");
+      PixelSet walked;
+      line_walk::WalkLine(from, to, [&](int column, int row) { walked.insert({column, row}); });
+      ASSERT_EQ(Draw(from, to), walked);
+      const Raster& image = view.Image();
+      for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+          const bool set = walked.count({x, y}) != 0;
+          ASSERT_EQ(image.ScreenRow(y)[x], set ? drawn : White) << x << "," << y;
+          if (set) {
+            ASSERT_EQ(image.Pixel(x, y), (PixelColour{1, 2, 3}));
+          }
+        }
+        for (int b = 3 * Width; b < image.BytesPerLine(); ++b) ASSERT_EQ(image.Row(y)[b], 0);
+      }
+    }
   }
 }
 

@@ -10,11 +10,11 @@ namespace {
 // Each variable letter reads its own field of the view.
 TEST(ViewFormula, ReadsTheViewsVariables) {
   View3D view;
-  std::string error;
-  PostfixProgram program;
-  view.CompileFormula("k+n*10+r*100+s*1000+t*10000+z*100000+x*1000000+y*10000000", error, program);
-  ASSERT_EQ(error, "");
-  EXPECT_EQ(view.EvaluateFormula(program, error), 0);
+  const CompileResult compiled =
+      view.CompileFormula("k+n*10+r*100+s*1000+t*10000+z*100000+x*1000000+y*10000000");
+  ASSERT_FALSE(compiled.Error);
+  const PostfixProgram& program = compiled.Program;
+  EXPECT_EQ(view.EvaluateFormula(program).Value, 0);
   view.VarK = 1;
   view.VarN = 2;
   view.VarR = 3;
@@ -23,20 +23,21 @@ TEST(ViewFormula, ReadsTheViewsVariables) {
   view.VarZ = 6;
   view.VarX = 7;
   view.VarY = 8;
-  EXPECT_EQ(view.EvaluateFormula(program, error), 87654321);
-  EXPECT_EQ(error, "");
+  const EvaluationResult result = view.EvaluateFormula(program);
+  EXPECT_EQ(result.Value, 87654321);
+  EXPECT_FALSE(result.Error);
 }
 
 TEST(ViewFormula, PassesTheEnginesMessagesOn) {
   View3D view;
-  std::string error;
-  PostfixProgram program;
-  view.CompileFormula("xy", error, program);
-  EXPECT_EQ(error, "Chybny vyraz");
-  view.CompileFormula("1/x", error, program);
-  ASSERT_EQ(error, "");
-  view.EvaluateFormula(program, error);
-  EXPECT_EQ(error, "Dělení nulou");
+  const CompileResult unknown = view.CompileFormula("xy");
+  ASSERT_TRUE(unknown.Error);
+  EXPECT_EQ(*unknown.Error, (FormulaError{Message::BadExpression, {0, 2}}));
+  const CompileResult quotient = view.CompileFormula("1/x");
+  ASSERT_FALSE(quotient.Error);
+  const EvaluationResult result = view.EvaluateFormula(quotient.Program);
+  ASSERT_TRUE(result.Error);
+  EXPECT_EQ(*result.Error, (FormulaError{Message::DivisionByZero, {1, 2}}));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ class VisibleSegment : public ::testing::Test, public PictureRecorder {
   void Line(const PictureLine& line) override { lines.push_back(line); }
   void Label(const PictureLabel&) override {}
   void Fill(const PictureFill&) override {}
+  void Polygon(const PicturePolygon&) override {}
   static SpacePoint At(double column, double row, double z) {
     return {(column - 375) / 125, (250 - row) / 125, z};
   }
