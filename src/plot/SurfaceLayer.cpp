@@ -13,6 +13,14 @@
 // have different tints, so that a view from below reads as such. The colours
 // of cells are worked out only for the cells that some pixel shows, so that
 // a grid finer than the pixels costs by the pixels.
+//
+// The vector writers get the cells as filled quadrilaterals, farthest first:
+// seen along a ray, a height field's cells lie in the order of their grid
+// columns and rows away from the viewer, so walking each family of lines from
+// the far side draws every cell after those it hides, with no depth sort.
+// Where cells are smaller than VectorCellPixels, blocks of cells go as one
+// quadrilateral through the block's corners, lit by the block's normal, so
+// that a vector file's size follows the picture's pixels and not the grid.
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +60,7 @@ Vector Unit(const Vector& a) {
 constexpr PixelColour UpperTint{176, 196, 222};  // a light steel blue
 constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
 constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
+constexpr double VectorCellPixels = 3;
 
 // The light: from the viewer's upper left, in front of the picture.
 struct Lighting {
@@ -110,6 +119,7 @@ class Surface : public PictureLayer {
       }
     }
     Paint(context);
+    if (PictureRecorder* recorder = view.Recorder()) Record(context, *recorder);
     return LayerStep::Finished;
   }
 
@@ -158,10 +168,70 @@ class Surface : public PictureLayer {
     view.NoteDrawn(reached);
   }
 
+  // The cells, or blocks of span x span cells, farthest first.
+  static void Record(const PictureContext& context, PictureRecorder& recorder) {
+    const View3D& view = context.canvas;
+    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
+    const SurfaceHeights& heights = context.heights;
+    const double cellWidth = std::abs(view.MapKX * (heights.X(lines - 1) - heights.X(0))) /
+                             std::max(1, lines - 1);
+    const double cellHeight = std::abs(view.MapKY * (heights.Y(lines - 1) - heights.Y(0))) /
+                              std::max(1, lines - 1);
+    const double cellPixels = std::max(cellWidth, cellHeight);
+    const int span = cellPixels > 0 && cellPixels < VectorCellPixels
+                         ? std::min(lines - 1, int(std::ceil(VectorCellPixels / cellPixels)))
+                         : 1;
+    // Along the rays (away from the viewer), x and y grow where these are positive.
+    const ViewingDirection towards(view);
+    const bool farIsHighI = -towards.x * (heights.X(lines - 1) - heights.X(0)) > 0;
+    const bool farIsHighK = -towards.y * (heights.Y(lines - 1) - heights.Y(0)) > 0;
+    const Lighting lighting(view);
+    std::vector<int> starts;
+    for (int start = 0; start + 1 < lines; start += span) starts.push_back(start);
+    const int blocks = int(starts.size());
+    for (int a = 0; a < blocks; ++a) {
+      const int i = starts[farIsHighI ? blocks - 1 - a : a];
+      const int i2 = std::min(i + span, lines - 1);
+      if (i2 >= evaluated) continue;
+      for (int b = 0; b < blocks; ++b) {
+        const int k = starts[farIsHighK ? blocks - 1 - b : b];
+        const int k2 = std::min(k + span, lines - 1);
+        if (!BlockDefined(context, i, i2, k, k2)) continue;
+        PicturePolygon polygon;
+        polygon.corners = 4;
+        const int is[] = {i, i2, i2, i};
+        const int ks[] = {k, k, k2, k2};
+        for (int c = 0; c < 4; ++c) {
+          const PicturePoint p = view.UnroundedPictureOf(context.Point(is[c], ks[c]));
+          polygon.x[c] = p.x;
+          polygon.y[c] = p.y;
+        }
+        polygon.colour = BlockColour(context, lighting, i, i2, k, k2);
+        recorder.Polygon(polygon);
+      }
+    }
+  }
+
+  static bool BlockDefined(const PictureContext& context, int i1, int i2, int k1, int k2) {
+    for (int i = i1; i <= i2; ++i) {
+      for (int k = k1; k <= k2; ++k) {
+        if (!context.Defined(i, k)) return false;
+      }
+    }
+    return true;
+  }
+
   static PixelColour CellColour(const PictureContext& context, const Lighting& lighting, int i,
                                 int k) {
-    const SpacePoint p00 = context.Point(i, k), p10 = context.Point(i + 1, k);
-    const SpacePoint p01 = context.Point(i, k + 1), p11 = context.Point(i + 1, k + 1);
+    return BlockColour(context, lighting, i, i + 1, k, k + 1);
+  }
+
+  // The colour of the cells between lines i1 and i2 and k1 and k2, lit by
+  // the normal of its corners' diagonals.
+  static PixelColour BlockColour(const PictureContext& context, const Lighting& lighting, int i1,
+                                 int i2, int k1, int k2) {
+    const SpacePoint p00 = context.Point(i1, k1), p10 = context.Point(i2, k1);
+    const SpacePoint p01 = context.Point(i1, k2), p11 = context.Point(i2, k2);
     Vector normal = Cross(p11 - p00, p01 - p10);
     if (normal.z < 0) normal = Scaled(normal, -1);  // the side facing up
     if (!context.options.Colour) return lighting.Shade(normal, UpperTint, LowerTint);
