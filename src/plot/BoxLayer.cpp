@@ -1,7 +1,8 @@
 // The box of the sampled region: the function limits by the heights drawn.
 // Its x and y axes run along the bottom edges nearest the viewer, its z axis
 // up the vertical edge leftmost in the picture; labels lie outside it. With
-// hidden lines, the surface hides the box's edges behind it too.
+// hidden lines or the solid surface, the surface hides the box's edges behind
+// it too.
 
 #include <algorithm>
 #include <array>
@@ -80,7 +81,7 @@ class Box : public PictureLayer {
   // its edges are left out where the surface may hide them.
   static void DrawEdge(PictureContext& context, const Edge& edge) {
     View3D& view = context.canvas;
-    if (context.options.HiddenLines) {
+    if (context.hides) {
       try {
         view.DrawVisibleSegment(edge.from, edge.to, BoxColour, context.depth, context.tolerance);
       } catch (const FloatingPointFault&) {

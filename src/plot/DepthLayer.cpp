@@ -14,6 +14,7 @@ class Depth : public PictureLayer {
     View3D& view = context.canvas;
     DepthBuffer& depth = context.depth;
     depth.Reset(view.Image().Width(), view.Image().Height(), ViewingDirection(view));
+    context.hides = true;
     const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
     std::vector<DepthCorner>& corners = context.corners;
     corners.resize(std::size_t(evaluated) * lines);

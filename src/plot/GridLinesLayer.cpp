@@ -5,6 +5,16 @@
 // is drawn. Each line is drawn in its runs of defined points, so that no
 // segment touches a point left out; each segment in red or its height's
 // colour, whole or in the pieces the surface leaves visible.
+//
+// Over the solid surface the lines are its mesh: every line on grids up to
+// MeshLines lines a family, every k-th on finer ones, k the whole number that
+// brings the lines drawn nearest to MeshLines (81 lines: every 2nd, 161: 4th,
+// 401: 10th, 801: 20th; each family's first and last line always among
+// them), each line through every point it passes, in one dark colour that
+// reads on every fill, the surface hiding what lies behind it.
+
+#include <algorithm>
+#include <cmath>
 
 #include "plot/PictureLayers.h"
 
@@ -12,8 +22,19 @@ namespace zsurf {
 
 namespace {
 
+constexpr int MeshLines = 41;
+constexpr PixelColour MeshColour{48, 48, 48};
+
+// Every how many lines the mesh draws one.
+int MeshStep(int lines) {
+  return std::max(1, int(std::lround(double(lines - 1) / (MeshLines - 1))));
+}
+
 class GridLines : public PictureLayer {
  public:
+  explicit GridLines(const PictureOptions& options)
+      : step_(options.Surface ? MeshStep(options.GridLines) : 1) {}
+
   LayerStep DrawNext(PictureContext& context) override {
     const int lines = context.Lines();
     if (constantX_) {
@@ -22,10 +43,12 @@ class GridLines : public PictureLayer {
       context.grid.ProjectEvaluated(context.canvas, context.heights);
     }
     DrawLine(context);
-    if (++line_ == lines) {
+    if (line_ + 1 == lines) {
       if (!constantX_) return LayerStep::Finished;
       constantX_ = false;
       line_ = 0;
+    } else {
+      line_ = std::min(line_ + step_, lines - 1);
     }
     return LayerStep::More;
   }
@@ -59,10 +82,11 @@ class GridLines : public PictureLayer {
     grid.RaiseFaultOf(i1, k1);
     grid.RaiseFaultOf(i2, k2);
     const PixelColour colour =
-        context.options.Colour
+        context.options.Surface ? MeshColour
+        : context.options.Colour
             ? context.ColourOf(SegmentMean(context.heights.Z(i1, k1), context.heights.Z(i2, k2)))
             : PixelColour{context.canvas.ColorR, context.canvas.ColorG, context.canvas.ColorB};
-    if (context.options.HiddenLines) {
+    if (context.hides) {
       context.canvas.DrawVisibleSegment(grid.At(i1, k1), grid.At(i2, k2), colour, context.depth,
                                         context.tolerance);
     } else {
@@ -70,14 +94,15 @@ class GridLines : public PictureLayer {
     }
   }
 
+  const int step_;
   bool constantX_ = true;
   int line_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<PictureLayer> GridLinesLayer() {
-  return std::make_unique<GridLines>();
+std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options) {
+  return std::make_unique<GridLines>(options);
 }
 
 }  // namespace zsurf

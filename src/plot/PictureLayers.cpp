@@ -34,10 +34,14 @@ PixelColour PictureContext::ColourOf(double mean) const {
 std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options) {
   std::vector<std::unique_ptr<PictureLayer>> layers;
   if (options.Colour || options.Box) layers.push_back(HeightScaleLayer());
-  if (options.HiddenLines) layers.push_back(DepthLayer());
+  if (options.Surface) {
+    layers.push_back(SurfaceLayer());
+  } else if (options.HiddenLines) {
+    layers.push_back(DepthLayer());
+  }
   if (options.Colour) layers.push_back(ColourBarLayer());
   if (options.Box) layers.push_back(BoxLayer());
-  layers.push_back(GridLinesLayer());
+  if (!options.Surface || options.Mesh) layers.push_back(GridLinesLayer(options));
   return layers;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A picture is an ordered list of layers over one set of heights and one
-// projection: the height scale, the depth of the surface's cells, the colour
-// bar, the box with its axes, the grid's lines. Each layer does one job and
+// projection: the height scale, the depth of the surface's cells or the
+// filled surface, the colour bar, the box with its axes, the grid's lines
+// (or the mesh over the surface). Each layer does one job and
 // reads what it needs from the picture's context; a layer draws in one go,
 // except the lines, which draw one polyline a step so that a Start can show
 // each as it comes.
@@ -42,7 +43,8 @@ class PictureContext {
   const PictureOptions& options;
   SurfaceHeights& heights;  // the plain lines evaluate them as they go
   ProjectedGrid& grid;      // each point projected once
-  DepthBuffer& depth;       // what hides what, where hidden lines are on
+  DepthBuffer& depth;       // what hides what, once a layer has filled it
+  bool hides = false;       // the depth buffer holds the surface's cells
   std::vector<DepthCorner>& corners;
   std::vector<std::uint8_t>& shown;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
@@ -80,8 +82,9 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
 // The layers, each on its own.
 std::unique_ptr<PictureLayer> HeightScaleLayer();
 std::unique_ptr<PictureLayer> DepthLayer();
+std::unique_ptr<PictureLayer> SurfaceLayer();
 std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
-std::unique_ptr<PictureLayer> GridLinesLayer();
+std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);
 
 }  // namespace zsurf

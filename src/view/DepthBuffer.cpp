@@ -31,12 +31,17 @@ void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
     width_ = width;
     height_ = height;
     depth_.assign(std::size_t(width_) * height_, nothing);
+    owner_.clear();
   } else if (!dirty_.drawn.Empty()) {
     // Only what the triangles reached holds anything.
     const PixelRect& dirty = dirty_.drawn;
     for (std::int32_t row = dirty.top; row < dirty.bottom; ++row) {
-      double* line = depth_.data() + std::size_t(row) * width_;
-      std::fill(line + dirty.left, line + dirty.right, nothing);
+      const std::size_t start = std::size_t(row) * width_;
+      std::fill(depth_.data() + start + dirty.left, depth_.data() + start + dirty.right, nothing);
+      if (!owner_.empty()) {
+        std::fill(owner_.data() + start + dirty.left, owner_.data() + start + dirty.right,
+                  NoOwner);
+      }
     }
   }
   dirty_ = {};
@@ -60,10 +65,17 @@ double ColumnsPerRow(const DepthCorner& p, const DepthCorner& q) {
 // Scanlines: with the corners sorted top to bottom, each row's span runs
 // between the long edge (top to bottom corner) and one of the two short
 // ones, the upper one above the middle corner and the lower one from it on.
-void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
+template <typename TakePixel>
+void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                               TakePixel take) {
   // A sum of values is finite only when each of them is (or, beyond the
   // double range, not: such a triangle lies far off the raster anyway).
   if (!std::isfinite(a.x + a.y + a.depth + b.x + b.y + b.depth + c.x + c.y + c.depth)) return;
+  // A triangle smaller than a pixel mostly holds no pixel's centre: its
+  // bounds tell at once.
+  if (std::ceil(std::min({a.x, b.x, c.x})) > std::floor(std::max({a.x, b.x, c.x})) ||
+      std::ceil(std::min({a.y, b.y, c.y})) > std::floor(std::max({a.y, b.y, c.y})))
+    return;
   const DepthCorner *top = &a, *middle = &b, *bottom = &c;
   if (middle->y < top->y) std::swap(top, middle);
   if (bottom->y < middle->y) std::swap(middle, bottom);
@@ -95,16 +107,34 @@ void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const 
     if (!(spanLeft <= spanRight)) continue;
     const auto from = std::int32_t(spanLeft) + (std::int32_t(spanLeft) < spanLeft);
     const auto to = std::int32_t(spanRight);
-    double* pixel = depth_.data() + std::size_t(row) * width_;
+    const std::size_t start = std::size_t(row) * width_;
     // Each pixel's depth from the span's first, so that no rounding builds up.
     const double rowDepth = a.depth + perRow * (row - a.y) + perColumn * (from - a.x);
     for (std::int32_t column = from; column <= to; ++column) {
-      pixel[column] = std::max(pixel[column], rowDepth + perColumn * (column - from));
+      take(start + column, rowDepth + perColumn * (column - from));
     }
     left = std::min(left, from);
     right = std::max(right, to);
   }
   dirty_.Add({left, std::int32_t(firstRow), right + 1, std::int32_t(lastRow) + 1});
+}
+
+void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
+  FillTriangle(a, b, c, [depth = depth_.data()](std::size_t pixel, double nearness) {
+    depth[pixel] = std::max(depth[pixel], nearness);
+  });
+}
+
+void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b,
+                                   const DepthCorner& c, std::int32_t owner) {
+  if (owner_.empty()) owner_.assign(depth_.size(), NoOwner);
+  FillTriangle(a, b, c, [depth = depth_.data(), owners = owner_.data(), owner](
+                            std::size_t pixel, double nearness) {
+    if (nearness > depth[pixel]) {
+      depth[pixel] = nearness;
+      owners[pixel] = owner;
+    }
+  });
 }
 
 }  // namespace zsurf

@@ -51,6 +51,19 @@ class DepthBuffer {
   // the nearer of its depth and the triangle's there. A triangle with a
   // corner that is not finite, or with no area in the picture, adds nothing.
   void AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c);
+  // The same, noting at every pixel where the triangle is nearer than all
+  // added before it (strictly: the first of equals keeps the pixel) the
+  // triangle's owner, a number of the caller's.
+  void AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                        std::int32_t owner);
+  // The owner of the nearest owned triangle at the pixel; NoOwner where none
+  // lies. Meaningful after owned triangles only.
+  static constexpr std::int32_t NoOwner = -1;
+  std::int32_t Owner(std::int32_t column, std::int32_t row) const {
+    return owner_[std::size_t(row) * width_ + column];
+  }
+  // The pixels that triangles reached since the reset.
+  const PixelRect& Reached() const { return dirty_.drawn; }
   // The nearest depth at the pixel; minus infinity where nothing lies.
   double Nearest(std::int32_t column, std::int32_t row) const {
     return depth_[std::size_t(row) * width_ + column];
@@ -60,7 +73,12 @@ class DepthBuffer {
 
  private:
   std::int32_t width_ = 0, height_ = 0;
+  template <typename TakePixel>
+  void FillTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                    TakePixel take);
+
   std::vector<double> depth_;
+  std::vector<std::int32_t> owner_;  // sized at the first owned triangle
   ViewingDirection direction_{0, 0, 1};
   RasterChanges dirty_;  // the bounds of the triangles added since the reset
 };

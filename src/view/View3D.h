@@ -196,6 +196,13 @@ class View3D {
   // label is drawn only where a painter is installed, and recorded always.
   void DrawLabel(const PictureLabel& label);
   void FillRect(const PixelRect& rect, PixelColour colour);
+  // A pixel of the raster set by a layer that fills areas pixel by pixel
+  // (the surface), which then notes the bounds of what it set as drawn.
+  void WritePixel(std::int32_t column, std::int32_t row, PixelColour colour) {
+    image_.Materialise();
+    image_.SetPixel(column, row, colour);
+  }
+  void NoteDrawn(const PixelRect& bounds) { changes_.Add(bounds); }
   // Both stay installed until replaced; nullptr removes them.
   void SetRecorder(PictureRecorder* recorder) { recorder_ = recorder; }
   PictureRecorder* Recorder() const { return recorder_; }

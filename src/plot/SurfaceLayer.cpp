@@ -1,0 +1,253 @@
+// The solid surface. Each cell whose four corners are defined is filled as
+// its two triangles, split along the diagonal from (i, k) to (i + 1, k + 1),
+// and the triangle nearest the viewer at a pixel's centre gives the pixel its
+// colour: folds, views from below and steep walls come out as they are,
+// whatever the order of the cells. The depth buffer it fills is the one that
+// hides the mesh and the box.
+//
+// Lighting, one colour a cell: the cell's normal is the cross product of its
+// diagonals (so both triangles share it, and the vector writers can fill the
+// cell with the colour the raster shows); an ambient term, a diffuse one and
+// a small specular highlight from a light fixed to the viewer, above and to
+// the left. The side of the surface facing up (+z) and the side facing down
+// have different tints, so that a view from below reads as such. The colours
+// of cells are worked out only for the cells that some pixel shows, so that
+// a grid finer than the pixels costs by the pixels.
+//
+// The vector writers get the cells as filled quadrilaterals, farthest first:
+// seen along a ray, a height field's cells lie in the order of their grid
+// columns and rows away from the viewer, so walking each family of lines from
+// the far side draws every cell after those it hides, with no depth sort.
+// Where cells are smaller than VectorCellPixels, blocks of cells go as one
+// quadrilateral through the block's corners, lit by the block's normal, so
+// that a vector file's size follows the picture's pixels and not the grid.
+
+#include <algorithm>
+#include <cmath>
+
+#include "plot/PictureLayers.h"
+#include "view/Viridis.h"
+
+namespace zsurf {
+
+namespace {
+
+struct Vector {
+  double x = 0, y = 0, z = 0;
+};
+
+Vector operator-(const SpacePoint& a, const SpacePoint& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector Cross(const Vector& a, const Vector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Vector& a, const Vector& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector Scaled(const Vector& a, double by) {
+  return {a.x * by, a.y * by, a.z * by};
+}
+Vector Sum(const Vector& a, const Vector& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+// The unit vector along a; a itself when it has no length.
+Vector Unit(const Vector& a) {
+  const double length = std::sqrt(Dot(a, a));
+  return length > 0 && std::isfinite(length) ? Scaled(a, 1 / length) : a;
+}
+
+constexpr PixelColour UpperTint{176, 196, 222};  // a light steel blue
+constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
+constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
+constexpr double VectorCellPixels = 3;
+
+// The light: from the viewer's upper left, in front of the picture.
+struct Lighting {
+  explicit Lighting(const View3D& view) {
+    const Vector right{view.Pxu, view.Pyu, view.Pzu};
+    const Vector up{view.Pxv, view.Pyv, view.Pzv};
+    const ViewingDirection towards(view);
+    viewer = {towards.x, towards.y, towards.z};
+    light = Unit(Sum(Sum(Scaled(right, -0.45), Scaled(up, 0.55)), Scaled(viewer, 0.7)));
+    halfway = Unit(Sum(light, viewer));
+  }
+
+  PixelColour Shade(Vector normal, PixelColour upper, PixelColour lower) const {
+    normal = Unit(normal);
+    const bool upperSide = Dot(normal, viewer) >= 0;
+    if (!upperSide) normal = Scaled(normal, -1);
+    const PixelColour base = upperSide ? upper : lower;
+    const double diffuse = std::max(0.0, Dot(normal, light));
+    double highlight = std::max(0.0, Dot(normal, halfway));
+    for (int square = 0; square < 5; ++square) highlight *= highlight;  // the 32nd power
+    const double intensity = Ambient + Diffuse * diffuse, shine = 255 * Specular * highlight;
+    const auto channel = [&](std::uint8_t value) {
+      return std::uint8_t(std::lround(std::clamp(value * intensity + shine, 0.0, 255.0)));
+    };
+    return {channel(base.red), channel(base.green), channel(base.blue)};
+  }
+
+  Vector viewer, light, halfway;
+};
+
+// The underside of a cell coloured by height: its colour half way to grey.
+PixelColour Underside(PixelColour colour) {
+  const auto half = [](std::uint8_t value) { return std::uint8_t((value + 128) / 2); };
+  return {half(colour.red), half(colour.green), half(colour.blue)};
+}
+
+class Surface : public PictureLayer {
+ public:
+  LayerStep DrawNext(PictureContext& context) override {
+    View3D& view = context.canvas;
+    DepthBuffer& depth = context.depth;
+    const Raster& image = view.Image();
+    depth.Reset(image.Width(), image.Height(), ViewingDirection(view));
+    context.hides = true;
+    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
+    const auto cell = [lines](int i, int k) { return std::int32_t(i * (lines - 1) + k); };
+    FillCorners(context);
+    const auto at = [&](int i, int k) -> const DepthCorner& {
+      return context.corners[std::size_t(i) * lines + k];
+    };
+    for (int i = 0; i + 1 < evaluated; ++i) {
+      for (int k = 0; k + 1 < lines; ++k) {
+        if (!CellDefined(context, i, k)) continue;
+        depth.AddOwnedTriangle(at(i, k), at(i + 1, k), at(i + 1, k + 1), cell(i, k));
+        depth.AddOwnedTriangle(at(i, k), at(i + 1, k + 1), at(i, k + 1), cell(i, k));
+      }
+    }
+    Paint(context);
+    if (PictureRecorder* recorder = view.Recorder()) Record(context, *recorder);
+    return LayerStep::Finished;
+  }
+
+ private:
+  static bool CellDefined(const PictureContext& context, int i, int k) {
+    return context.Defined(i, k) && context.Defined(i + 1, k) && context.Defined(i, k + 1) &&
+           context.Defined(i + 1, k + 1);
+  }
+
+  static void FillCorners(PictureContext& context) {
+    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
+    context.corners.resize(std::size_t(evaluated) * lines);
+    for (int i = 0; i < evaluated; ++i) {
+      for (int k = 0; k < lines; ++k) {
+        if (!context.Defined(i, k)) continue;
+        const SpacePoint point = context.Point(i, k);
+        const PicturePoint p = context.canvas.UnroundedPictureOf(point);
+        context.corners[std::size_t(i) * lines + k] = {p.x, p.y,
+                                                       context.depth.Direction().DepthOf(point)};
+      }
+    }
+  }
+
+  // Every pixel that a cell shows takes the cell's colour, worked out once.
+  void Paint(PictureContext& context) {
+    View3D& view = context.canvas;
+    const DepthBuffer& depth = context.depth;
+    const PixelRect reached = depth.Reached();
+    if (reached.Empty()) return;
+    const int lines = context.Lines();
+    const std::size_t cells = std::size_t(lines - 1) * (lines - 1);
+    colours_.resize(cells);
+    known_.assign(cells, 0);
+    const Lighting lighting(view);
+    for (std::int32_t row = reached.top; row < reached.bottom; ++row) {
+      for (std::int32_t column = reached.left; column < reached.right; ++column) {
+        const std::int32_t owner = depth.Owner(column, row);
+        if (owner == DepthBuffer::NoOwner) continue;
+        if (!known_[owner]) {
+          colours_[owner] = CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
+          known_[owner] = 1;
+        }
+        view.WritePixel(column, row, colours_[owner]);
+      }
+    }
+    view.NoteDrawn(reached);
+  }
+
+  // The cells, or blocks of span x span cells, farthest first.
+  static void Record(const PictureContext& context, PictureRecorder& recorder) {
+    const View3D& view = context.canvas;
+    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
+    const SurfaceHeights& heights = context.heights;
+    const double cellWidth = std::abs(view.MapKX * (heights.X(lines - 1) - heights.X(0))) /
+                             std::max(1, lines - 1);
+    const double cellHeight = std::abs(view.MapKY * (heights.Y(lines - 1) - heights.Y(0))) /
+                              std::max(1, lines - 1);
+    const double cellPixels = std::max(cellWidth, cellHeight);
+    const int span = cellPixels > 0 && cellPixels < VectorCellPixels
+                         ? std::min(lines - 1, int(std::ceil(VectorCellPixels / cellPixels)))
+                         : 1;
+    // Along the rays (away from the viewer), x and y grow where these are positive.
+    const ViewingDirection towards(view);
+    const bool farIsHighI = -towards.x * (heights.X(lines - 1) - heights.X(0)) > 0;
+    const bool farIsHighK = -towards.y * (heights.Y(lines - 1) - heights.Y(0)) > 0;
+    const Lighting lighting(view);
+    std::vector<int> starts;
+    for (int start = 0; start + 1 < lines; start += span) starts.push_back(start);
+    const int blocks = int(starts.size());
+    for (int a = 0; a < blocks; ++a) {
+      const int i = starts[farIsHighI ? blocks - 1 - a : a];
+      const int i2 = std::min(i + span, lines - 1);
+      if (i2 >= evaluated) continue;
+      for (int b = 0; b < blocks; ++b) {
+        const int k = starts[farIsHighK ? blocks - 1 - b : b];
+        const int k2 = std::min(k + span, lines - 1);
+        if (!BlockDefined(context, i, i2, k, k2)) continue;
+        PicturePolygon polygon;
+        polygon.corners = 4;
+        const int is[] = {i, i2, i2, i};
+        const int ks[] = {k, k, k2, k2};
+        for (int c = 0; c < 4; ++c) {
+          const PicturePoint p = view.UnroundedPictureOf(context.Point(is[c], ks[c]));
+          polygon.x[c] = p.x;
+          polygon.y[c] = p.y;
+        }
+        polygon.colour = BlockColour(context, lighting, i, i2, k, k2);
+        recorder.Polygon(polygon);
+      }
+    }
+  }
+
+  static bool BlockDefined(const PictureContext& context, int i1, int i2, int k1, int k2) {
+    for (int i = i1; i <= i2; ++i) {
+      for (int k = k1; k <= k2; ++k) {
+        if (!context.Defined(i, k)) return false;
+      }
+    }
+    return true;
+  }
+
+  static PixelColour CellColour(const PictureContext& context, const Lighting& lighting, int i,
+                                int k) {
+    return BlockColour(context, lighting, i, i + 1, k, k + 1);
+  }
+
+  // The colour of the cells between lines i1 and i2 and k1 and k2, lit by
+  // the normal of its corners' diagonals.
+  static PixelColour BlockColour(const PictureContext& context, const Lighting& lighting, int i1,
+                                 int i2, int k1, int k2) {
+    const SpacePoint p00 = context.Point(i1, k1), p10 = context.Point(i2, k1);
+    const SpacePoint p01 = context.Point(i1, k2), p11 = context.Point(i2, k2);
+    Vector normal = Cross(p11 - p00, p01 - p10);
+    if (normal.z < 0) normal = Scaled(normal, -1);  // the side facing up
+    if (!context.options.Colour) return lighting.Shade(normal, UpperTint, LowerTint);
+    const double mean = (p00.z + p10.z + p01.z + p11.z) / 4;
+    const PixelColour colour = context.ColourOf(mean);
+    return lighting.Shade(normal, colour, Underside(colour));
+  }
+
+  std::vector<PixelColour> colours_;
+  std::vector<std::uint8_t> known_;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureLayer> SurfaceLayer() {
+  return std::make_unique<Surface>();
+}
+
+}  // namespace zsurf
