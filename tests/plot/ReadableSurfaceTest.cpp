@@ -16,6 +16,7 @@
 #include "SamePixels.h"
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
+#include "numeric/Numeric.h"
 #include "view/AxisTicks.h"
 #include "view/Viridis.h"
 
@@ -179,45 +180,106 @@ TEST(ReadableSurface, HiddenLinesRecordTheirVisiblePieces) {
   }
 }
 
-// Each segment takes the colour of its mean height: the lowest the map's
-// first entry, the highest its last, and the colours follow the means.
-TEST(ReadableSurface, ColourRunsFromTheLowestSegmentToTheHighest) {
+// Each segment takes the colour of its mean height on a scale from the
+// lowest height of every defined point of the grid to the highest, those off
+// the raster included.
+TEST(ReadableSurface, ColourFollowsTheHeightsOfTheWholeGrid) {
   for (const char* formula : {"exp(-x^2-y^2)", "x+y", "-3*sin(x*y)", "ln(x)"}) {
     PictureOptions options = Options(false, true, false, std::string(formula) == "ln(x)");
     const Drawn run(WithFormula(formula), options);
     const std::vector<Segment> segments = OnRaster(run.view, SegmentsOf(run.heights));
     std::vector<PictureLine> lines = run.recording.lines;
-    // The colour bar's tick marks come first.
-    lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(segments.size()));
-    ASSERT_EQ(lines.size(), segments.size()) << formula;
-    const auto indexOf = [](PixelColour colour) {
-      for (int i = 0; i < ViridisEntries; ++i) {
-        if (ViridisEntry(i) == colour) return i;
+    // The colour bar's tick marks come last.
+    ASSERT_GE(lines.size(), segments.size()) << formula;
+    lines.resize(segments.size());
+    double low = INFINITY, high = -INFINITY;
+    for (int i = 0; i < run.heights.Lines(); ++i) {
+      for (int k = 0; k < run.heights.Lines(); ++k) {
+        if (!run.heights.Defined(i, k)) continue;
+        low = std::min(low, run.heights.Z(i, k));
+        high = std::max(high, run.heights.Z(i, k));
       }
-      return -1;
-    };
-    std::vector<std::pair<double, int>> byMean;
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-      byMean.push_back({(segments[s].from.z + segments[s].to.z) / 2, indexOf(lines[s].colour)});
     }
-    std::sort(byMean.begin(), byMean.end());
-    EXPECT_EQ(byMean.front().second, 0) << formula;
-    EXPECT_EQ(byMean.back().second, ViridisEntries - 1) << formula;
-    for (std::size_t s = 1; s < byMean.size(); ++s) {
-      EXPECT_GE(byMean[s].second, byMean[s - 1].second) << formula << " " << byMean[s].first;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      const double mean = SegmentMean(segments[s].from.z, segments[s].to.z);
+      ASSERT_EQ(lines[s].colour,
+                ViridisColour(double((Extended(mean) - low) / (Extended(high) - low))))
+          << formula << " " << mean;
     }
   }
 }
 
-// The bar at the right edge shows the whole map, lowest at the bottom.
-TEST(ReadableSurface, TheColourBarShowsTheMapWithItsScale) {
-  const Drawn run(DefaultFields(), Options(false, true, false));
-  const std::vector<PictureFill> fills = run.recording.fills;
-  ASSERT_FALSE(fills.empty());
-  EXPECT_EQ(fills.front().colour, ViridisEntry(ViridisEntries - 1));
-  EXPECT_EQ(fills.back().colour, ViridisEntry(0));
-  EXPECT_GT(fills.front().rect.left, 700);
-  EXPECT_FALSE(run.recording.labels.empty());
+// A pan or a zoom keeps the colours: the same point of the surface has the
+// same colour wherever the picture shows it.
+TEST(ReadableSurface, APanOrAZoomKeepsTheColours) {
+  PlotFields fields = WithFormula("sin(x)*cos(y)");
+  const Drawn whole(fields, Options(false, true, false));
+  const auto colourOf = [](const Drawn& run) {
+    std::vector<std::pair<std::pair<double, double>, PixelColour>> colours;
+    const std::vector<Segment> segments = OnRaster(run.view, SegmentsOf(run.heights));
+    for (std::size_t s = 0; s < segments.size(); ++s)
+      colours.push_back({{segments[s].from.z, segments[s].to.z}, run.recording.lines[s].colour});
+    std::sort(colours.begin(), colours.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return colours;
+  };
+  const auto before = colourOf(whole);
+  for (const double shift : {0.5, 2.0}) {
+    PlotFields moved = fields;
+    moved.ViewX1 += shift;
+    moved.ViewX2 += shift;
+    moved.ViewY1 /= shift;  // zoomed in the second time, out the first
+    moved.ViewY2 /= shift;
+    const Drawn run(moved, Options(false, true, false));
+    const auto after = colourOf(run);
+    ASSERT_LT(after.size(), before.size()) << shift;  // some segments left the picture
+    for (const auto& [ends, colour] : after) {
+      const auto same = std::lower_bound(
+          before.begin(), before.end(), ends,
+          [](const auto& entry, const std::pair<double, double>& e) { return entry.first < e; });
+      ASSERT_TRUE(same != before.end() && same->first == ends) << shift;
+      EXPECT_EQ(same->second, colour) << shift << " " << ends.first;
+    }
+  }
+}
+
+// The bar in its margin at the right edge shows the whole map, lowest at the
+// bottom, over a white ground laid after the lines; its labels are round and
+// no more than a dozen, and nothing else's labels reach into its margin.
+TEST(ReadableSurface, TheColourBarShowsTheMapInAMarginOfItsOwn) {
+  for (const char* formula :
+       {"sin(x)*cos(y)", "exp(-x^2-y^2)", "x/1000000000", "1000000000+x", "0"}) {
+    const Drawn run(WithFormula(formula), Options(false, true, true));
+    const std::vector<PictureFill> fills = run.recording.fills;
+    ASSERT_GE(fills.size(), 3u) << formula;
+    const PixelRect margin = fills.front().rect;
+    EXPECT_EQ(fills.front().colour, (PixelColour{255, 255, 255})) << formula;
+    EXPECT_EQ(margin.right, 750) << formula;
+    EXPECT_GT(margin.left, 600) << formula;
+    if (std::string(formula) != "0") {
+      EXPECT_EQ(fills[1].colour, ViridisEntry(ViridisEntries - 1)) << formula;
+      EXPECT_EQ(fills.back().colour, ViridisEntry(0)) << formula;
+    }
+    // The fills come after every line of the surface.
+    std::size_t linesBefore = 0, i = 0;
+    for (; run.recording.order[i].first != Recording::Kind::Fill; ++i)
+      linesBefore += run.recording.order[i].first == Recording::Kind::Line;
+    EXPECT_GE(linesBefore, OnRaster(run.view, SegmentsOf(run.heights)).size()) << formula;
+    int barLabels = 0;
+    for (const PictureLabel& label : run.recording.labels) {
+      const LabelBox box = EstimatedBox(label);
+      if (box.left >= margin.left) {
+        ++barLabels;
+        double value = 0;
+        ASSERT_NO_THROW(value = std::stod(label.text)) << label.text;
+        (void)value;
+      } else {
+        EXPECT_LT(box.right, margin.left) << formula << " " << label.text;
+      }
+    }
+    EXPECT_GE(barLabels, 1) << formula;
+    EXPECT_LE(barLabels, 12) << formula;
+  }
 }
 
 // The box's labels, the axes' names among them, lie in the picture and keep
