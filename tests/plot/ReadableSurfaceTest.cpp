@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -296,6 +298,10 @@ TEST(ReadableSurface, TheBoxLabelsItsAxesWithoutCrowding) {
       {"x*10^200", 200, 10, {-2, 2, -2, 2}},       // a huge one, off the picture
       {"0.5-x", 300, 60, {1, 1, -1e-7, 1e-7}},     // no width in x, a tiny one in y
       {"0", 30, 20, {-2, 2, -2, 2}},               // no height
+      {"-exp(-x^2-y^2)", 30, 20, {-2, 2, -2, 2}},
+      {"sin(x)*cos(y)", 30, 20, {-2, 2, -2, 2}},
+      {"sin(x)*cos(y)", 30, -30, {-2, 2, -2, 2}},
+      {"x-1", 30, 20, {-2, 2, -2, 2}},
   };
   for (const auto& c : cases) {
     PlotFields fields = WithFormula(c.formula);
@@ -320,6 +326,94 @@ TEST(ReadableSurface, TheBoxLabelsItsAxesWithoutCrowding) {
       EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "z"})) << c.formula;
     }
   }
+}
+
+// Every axis whose edge is long enough has at least two round labels, from
+// above, from below and from each side, for ranges tiny, huge, negative,
+// across zero and of no width; the labels lie outside the box as seen. The
+// box's tick marks, grouped by the way they point, tell the axes apart.
+TEST(ReadableSurface, EveryAxisHasItsLabelsFromEverySide) {
+  const struct {
+    const char* formula;
+    double alfa, beta;
+    FunctionLimits limits;
+    // The axes with at least two ticks. Below three where two axes' labels
+    // still meet at their shared corner and one of them falls back to a
+    // single tick, or the box runs off the picture: known shortfalls, which
+    // these figures keep from getting worse.
+    int labelled;
+  } cases[] = {
+      {"-exp(-x^2-y^2)", 30, 20, {-2, 2, -2, 2}, 3},
+      {"sin(x)*cos(y)", 30, 20, {-2, 2, -2, 2}, 3},
+      {"sin(x)*cos(y)", 30, -30, {-2, 2, -2, 2}, 3},  // from below
+      {"x-1", 30, 20, {-2, 2, -2, 2}, 2},
+      {"x-1", 120, 20, {-2, 2, -2, 2}, 2},
+      {"x-1", 210, 20, {-2, 2, -2, 2}, 2},
+      {"x-1", 300, -20, {-2, 2, -2, 2}, 2},
+      {"x*y", 0, 10, {-2, 2, -2, 2}, 1},                         // y seen end on
+      {"x*y", 90, 10, {-2, 2, -2, 2}, 1},                        // x seen end on
+      {"x/1000000000", 45, 30, {1e-9, 3e-9, -5e-10, 5e-10}, 1},  // tiny
+      {"x*y*1000000000000", 45, 30, {-2e6, -1e6, 1e5, 3e5}, 0},  // huge, negative
+      {"x*0+3", 45, 30, {-2, 2, -2, 2}, 2},                      // no height
+  };
+  for (const auto& c : cases) {
+    PlotFields fields = WithFormula(c.formula);
+    fields.Alfa = c.alfa;
+    fields.Beta = c.beta;
+    fields.Limits = c.limits;
+    const double wide =
+        std::max(c.limits.BoundX2 - c.limits.BoundX1, c.limits.BoundY2 - c.limits.BoundY1);
+    const double middleX = (c.limits.BoundX1 + c.limits.BoundX2) / 2;
+    // A window that holds the whole box.
+    fields.ViewX1 = -1.25 * wide - std::abs(middleX);
+    fields.ViewX2 = 1.25 * wide + std::abs(middleX);
+    fields.ViewY1 = (fields.ViewX1) / 1.5;
+    fields.ViewY2 = (fields.ViewX2) / 1.5;
+    const std::string name =
+        std::string(c.formula) + " from " + std::to_string(c.alfa) + ", " + std::to_string(c.beta);
+    const Drawn run(fields, Options(false, false, true));
+    std::map<long, int> ticksByWay;
+    for (const PictureLine& line : run.recording.lines) {
+      const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
+      if (line.colour != PixelColour{96, 96, 96} ||
+          std::abs(std::hypot(dx, dy) - TickLength) > 0.01)
+        continue;
+      ++ticksByWay[std::lround(std::atan2(dy, dx) * 180 / M_PI)];
+    }
+    int labelled = 0;
+    for (const auto& [way, count] : ticksByWay) labelled += count >= 2;
+    EXPECT_GE(labelled, c.labelled) << name;
+    const std::vector<PictureLabel>& labels = run.recording.labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const LabelBox box = EstimatedBox(labels[i]);
+      EXPECT_TRUE(box.left >= 0 && box.right <= 750 && box.top >= 0 && box.bottom <= 500)
+          << name << " " << labels[i].text;
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(box.Crowds(EstimatedBox(labels[j])))
+            << name << ": " << labels[i].text << " and " << labels[j].text;
+      }
+    }
+  }
+}
+
+// Numbers in a picture are written with the point in every locale, as the
+// fields are: the same picture under a locale that writes the decimal comma.
+TEST(ReadableSurface, ThePictureIsTheSameInEveryLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  PlotFields fields = WithFormula("sin(x)*cos(y)");
+  const Drawn plain(fields, Options(true, true, true));
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  const Drawn german(fields, Options(true, true, true));
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_EQ(plain.recording.labels.size(), german.recording.labels.size());
+  bool decimals = false;
+  for (std::size_t i = 0; i < plain.recording.labels.size(); ++i) {
+    EXPECT_EQ(plain.recording.labels[i].text, german.recording.labels[i].text);
+    EXPECT_EQ(german.recording.labels[i].text.find(','), std::string::npos);
+    decimals = decimals || plain.recording.labels[i].text.find('.') != std::string::npos;
+  }
+  EXPECT_TRUE(decimals);
+  EXPECT_PRED_FORMAT2(SamePixels, Pixels(plain.view.Image()), Pixels(german.view.Image()));
 }
 
 // The finest grid: 801 lines of 801 points, from the lower limits to the
