@@ -1,5 +1,7 @@
 #include "panel/ControlPanel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -90,8 +92,7 @@ class QuitAfterDrawing : public QObject {
   QuitAfterDrawing(QObject* parent, std::function<bool()> postpone)
       : QObject(parent), postpone_(std::move(postpone)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit &&
-           postpone_();
+    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit && postpone_();
   }
 
  private:
@@ -114,8 +115,22 @@ void SetUpApplication() {
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
 }
 
+namespace {
+
+// The panel is a window of its own: a screen reader announces it as one, not
+// as a filler between windows.
+QAccessibleInterface* PanelAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("zsurf::TControl_Panel") && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  return nullptr;
+}
+
+}  // namespace
+
 TControl_Panel::TControl_Panel(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TControl_Panel>()) {
+  static const bool accessibleInstalled = (QAccessible::installFactory(PanelAccessible), true);
+  (void)accessibleInstalled;
   ui_->setupUi(this);
   outerSize_ = size();
   move(PanelPosition);
@@ -411,6 +426,7 @@ void TControl_Panel::StartDrawing(const PlotFields& fields) {
   Draw3D->show();
   heights_.Forget();
   shown_ = ShownPicture{fields, options_, 0};
+  Draw3D->DescribePicture(QString::fromStdString(fields.Formula), fields.Alfa, fields.Beta);
   drawing_ = std::make_unique<PlotDrawing>(*Draw3D, fields, options_, heights_, &scratch_);
   DrawNextPolyline();
 }

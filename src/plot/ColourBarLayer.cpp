@@ -1,5 +1,16 @@
-// The colour bar at the picture's right edge: the colour scale from the
-// lowest mean height at the bottom to the highest at the top, with ticks.
+// The colour bar in a margin of its own at the picture's right edge: the
+// colour scale from the lowest height at the bottom to the highest at the
+// top, with round ticks.
+//
+// The wireframe keeps the same viewport with the bar and without it, so that
+// turning colour on moves nothing and the mouse's pans and zooms map as
+// before. The margin is therefore kept in two layers: before the box, it is
+// reserved in the label placer, so that no other label reaches into it; after
+// the lines, it is drawn over a white ground, so that lines passing behind
+// it do not cross the bar or its labels.
+
+#include <algorithm>
+#include <cmath>
 
 #include "plot/PictureLayers.h"
 #include "view/Viridis.h"
@@ -10,30 +21,75 @@ namespace {
 
 constexpr PixelColour TickColour{96, 96, 96};
 constexpr PixelColour TextColour{0, 0, 0};
+constexpr PixelColour Ground{255, 255, 255};
 
 // BarWidth pixels wide, BarMargin from the picture's right edge, BarMargin * 3
-// from its top and bottom; left out of a picture too small to hold it.
+// from its top and bottom; left out of a picture too small to hold it. Its
+// labels are as round as the axes' ticks and no more than a dozen or so.
 constexpr std::int32_t BarWidth = 12;
 constexpr std::int32_t BarMargin = 10;
 constexpr std::int32_t BarShortest = 20;
+constexpr int BarTicksAtMost = 11;
+
+struct BarLayout {
+  std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+  std::vector<AxisTick> ticks;
+  PixelRect margin;  // the bar, its ticks and labels, full height
+};
+
+// The same for both layers: it depends on the scale and the picture's size only.
+std::optional<BarLayout> LayOutBar(const PictureContext& context) {
+  const View3D& view = context.canvas;
+  const std::int32_t width = view.Image().Width(), height = view.Image().Height();
+  const std::optional<HeightRange>& scale = context.colourScale;
+  BarLayout bar;
+  bar.right = width - BarMargin;
+  bar.left = bar.right - BarWidth;
+  bar.top = 3 * BarMargin;
+  bar.bottom = height - 3 * BarMargin;
+  if (!scale || bar.left < 0 || bar.bottom - bar.top < BarShortest) return std::nullopt;
+  PictureAxis axis{scale->low,
+                   scale->high,
+                   double(bar.left),
+                   double(bar.bottom - 1),
+                   double(bar.left),
+                   double(bar.top),
+                   -1,
+                   0};
+  axis.ticksAtMost = BarTicksAtMost;
+  LabelPlacer own(width, height);
+  bar.ticks = LayOutTicks(axis, TextColour, own);
+  double left = bar.left - TickLength;
+  for (const AxisTick& tick : bar.ticks) left = std::min(left, EstimatedBox(tick.label).left);
+  bar.margin = {std::max(0, std::int32_t(std::floor(left)) - 2), 0, width, height};
+  return bar;
+}
+
+class ColourBarMargin : public PictureLayer {
+ public:
+  LayerStep DrawNext(PictureContext& context) override {
+    if (const std::optional<BarLayout> bar = LayOutBar(context)) {
+      const PixelRect& m = bar->margin;
+      context.placer.Place({double(m.left), double(m.top), double(m.right), double(m.bottom)});
+    }
+    return LayerStep::Finished;
+  }
+};
 
 class ColourBar : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
+    const std::optional<BarLayout> bar = LayOutBar(context);
+    if (!bar) return LayerStep::Finished;
     View3D& view = context.canvas;
-    const std::int32_t width = view.Image().Width(), height = view.Image().Height();
-    const std::int32_t right = width - BarMargin, left = right - BarWidth;
-    const std::int32_t top = 3 * BarMargin, bottom = height - 3 * BarMargin;
-    const std::optional<HeightRange>& means = context.segmentMeans;
-    if (!means || left < 0 || bottom - top < BarShortest) return LayerStep::Finished;
-    const bool flat = means->high == means->low;
-    for (std::int32_t row = top; row < bottom; ++row) {
-      const double fraction = flat ? 0.5 : double(bottom - 1 - row) / (bottom - 1 - top);
-      view.FillRect({left, row, right, row + 1}, ViridisColour(fraction));
+    view.FillRect(bar->margin, Ground);
+    const bool flat = context.colourScale->high == context.colourScale->low;
+    for (std::int32_t row = bar->top; row < bar->bottom; ++row) {
+      const double fraction =
+          flat ? 0.5 : double(bar->bottom - 1 - row) / (bar->bottom - 1 - bar->top);
+      view.FillRect({bar->left, row, bar->right, row + 1}, ViridisColour(fraction));
     }
-    const PictureAxis scale{means->low,   means->high, double(left), double(bottom - 1),
-                            double(left), double(top), -1,           0};
-    for (const AxisTick& tick : LayOutTicks(scale, TextColour, context.placer)) {
+    for (const AxisTick& tick : bar->ticks) {
       view.DrawPictureLine({tick.x - TickLength, tick.y, tick.x - 1, tick.y, TickColour});
       view.DrawLabel(tick.label);
     }
@@ -42,6 +98,10 @@ class ColourBar : public PictureLayer {
 };
 
 }  // namespace
+
+std::unique_ptr<PictureLayer> ColourBarMarginLayer() {
+  return std::make_unique<ColourBarMargin>();
+}
 
 std::unique_ptr<PictureLayer> ColourBarLayer() {
   return std::make_unique<ColourBar>();

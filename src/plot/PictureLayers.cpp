@@ -23,12 +23,12 @@ double SegmentMean(double z1, double z2) {
   return double((Extended(z1) + z2) / 2);
 }
 
-// Its place between the lowest and the highest mean on the map; all of them
-// the middle when they are equal.
+// Its place between the lowest and the highest height on the map; all of
+// them the middle when they are equal.
 PixelColour PictureContext::ColourOf(double mean) const {
-  if (segmentMeans->high == segmentMeans->low) return ViridisColour(0.5);
-  return ViridisColour(double((Extended(mean) - segmentMeans->low) /
-                              (Extended(segmentMeans->high) - segmentMeans->low)));
+  if (colourScale->high == colourScale->low) return ViridisColour(0.5);
+  return ViridisColour(double((Extended(mean) - colourScale->low) /
+                              (Extended(colourScale->high) - colourScale->low)));
 }
 
 std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options) {
@@ -39,9 +39,10 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
   } else if (options.HiddenLines) {
     layers.push_back(DepthLayer());
   }
-  if (options.Colour) layers.push_back(ColourBarLayer());
+  if (options.Colour) layers.push_back(ColourBarMarginLayer());
   if (options.Box) layers.push_back(BoxLayer());
   if (!options.Surface || options.Mesh) layers.push_back(GridLinesLayer(options));
+  if (options.Colour) layers.push_back(ColourBarLayer());
   return layers;
 }
 

@@ -50,9 +50,10 @@ class PictureContext {
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 
-  // The heights of the points drawn, and the means of the segments the
-  // picture shows; set by the height scale where colour or the box want them.
-  std::optional<HeightRange> drawnHeights, segmentMeans;
+  // The heights of every defined point of the grid, which the box spans;
+  // the colour scale, the same range where colour is on, so that a picture
+  // keeps its colours when moved or zoomed. Set by the height scale.
+  std::optional<HeightRange> drawnHeights, colourScale;
 
   int Lines() const { return heights.Lines(); }
   bool Defined(int i, int k) const { return i < heights.EvaluatedLines() && heights.Defined(i, k); }
@@ -83,6 +84,9 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
 std::unique_ptr<PictureLayer> HeightScaleLayer();
 std::unique_ptr<PictureLayer> DepthLayer();
 std::unique_ptr<PictureLayer> SurfaceLayer();
+// The colour bar's margin, kept clear of the labels drawn after it; the bar
+// itself, drawn over whatever lies in its margin.
+std::unique_ptr<PictureLayer> ColourBarMarginLayer();
 std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);

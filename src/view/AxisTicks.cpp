@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "numeric/Numeric.h"
 
@@ -32,10 +32,12 @@ int DecimalExponent(Extended value) {
   return int(std::floor(std::log10(value) + 1e-12L));
 }
 
-std::string Printed(const char* format, int digits, double value) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), format, digits, value);
-  return text.data();
+// With the decimal point whatever the locale: a picture is the same in every
+// locale, as the fields are.
+std::string Printed(std::chars_format format, int digits, double value) {
+  std::array<char, 400> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value, format, digits);
+  return std::string(text.data(), end.ptr);
 }
 
 // "2.50e-08" becomes "2.50e-8", "1e+300" becomes "1e300", "1.5e+00" "1.5".
@@ -64,10 +66,10 @@ std::string TickText(double value, double step) {
   if (value == 0) return "0";  // never "-0"
   const int stepExponent = DecimalExponent(std::abs(step));
   if (stepExponent >= -5 && std::abs(value) < 1e7) {
-    return Printed("%.*f", std::max(0, -stepExponent), value);
+    return Printed(std::chars_format::fixed, std::max(0, -stepExponent), value);
   }
   const int digits = std::max(0, DecimalExponent(std::abs(value)) - stepExponent);
-  return ShortExponent(Printed("%.*e", digits, value));
+  return ShortExponent(Printed(std::chars_format::scientific, digits, value));
 }
 
 bool LabelPlacer::Fits(const LabelBox& box) const {
@@ -95,7 +97,8 @@ constexpr int TicksAtMost = 200;
 
 class AxisLayout {
  public:
-  AxisLayout(const PictureAxis& axis, PixelColour colour) : axis_(axis), colour_(colour) {}
+  AxisLayout(const PictureAxis& axis, PixelColour colour, const LabelPlacer& placer)
+      : axis_(axis), colour_(colour), placer_(placer) {}
 
   AxisTick TickAt(Extended value, Extended step) const {
     const Extended along =
@@ -118,13 +121,18 @@ class AxisLayout {
     const Extended first = std::ceil(low / step), last = std::floor(high / step);
     std::vector<AxisTick> ticks;
     if (last - first >= TicksAtMost) return ticks;
-    for (Extended n = first; n <= last; ++n) ticks.push_back(TickAt(n * step, step));
+    for (Extended n = first; n <= last; ++n) {
+      AxisTick tick = TickAt(n * step, step);
+      if (placer_.Inside(tick.x, tick.y)) ticks.push_back(std::move(tick));
+    }
     return ticks;
   }
 
-  static bool ApartFromOneAnother(const std::vector<AxisTick>& ticks) {
+  // Apart from one another, and each fits beside the labels already placed.
+  static bool Placeable(const std::vector<AxisTick>& ticks, const LabelPlacer& placer) {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       const LabelBox box = EstimatedBox(ticks[i].label);
+      if (!placer.Fits(box)) return false;
       for (std::size_t j = i + 1; j < ticks.size(); ++j) {
         if (box.Crowds(EstimatedBox(ticks[j].label))) return false;
       }
@@ -132,29 +140,41 @@ class AxisLayout {
     return true;
   }
 
-  // The finest round step whose ticks' labels keep apart. When the steps go
-  // from labels too crowded straight to no tick, the first of the crowded
-  // ticks alone; when even the finest step allowed has none, the first
+  // The finest round step all of whose ticks' labels can be placed: where a
+  // label cannot, the next coarser step, never the step with that label
+  // left out. When the steps run out of ticks, a single one of the last
+  // ticks that fits; when even the finest step allowed has none, the first
   // multiple of a tenth of the range's decade, which always lies inside.
-  std::vector<AxisTick> RoundTicks() const {
+  std::vector<AxisTick> RoundTicks(const LabelPlacer& placer) const {
     const Extended range = std::abs(Extended(axis_.high) - axis_.low);
     const Extended length =
         std::hypot(Extended(axis_.x2) - axis_.x1, Extended(axis_.y2) - axis_.y1);
+    const int atMost =
+        axis_.ticksAtMost > 1 ? std::min(axis_.ticksAtMost, TicksAtMost) : TicksAtMost;
+    // With a step of at least range / (atMost - 1), there are at most atMost.
     const Extended most =
-        std::clamp<Extended>(std::floor(length / PixelsPerTickAtMost), 1, TicksAtMost);
+        std::clamp<Extended>(std::floor(length / PixelsPerTickAtMost), 1, atMost - 1);
     const Extended finest = range / most;
-    std::vector<AxisTick> crowded;
+    std::vector<AxisTick> last;
     for (int exponent = DecimalExponent(finest);; ++exponent) {
       for (const int mantissa : {1, 2, 5}) {
         const Extended step = mantissa * std::pow(10.0L, Extended(exponent));
         if (step < finest) continue;
         std::vector<AxisTick> ticks = TicksOf(step);
-        if (ticks.empty()) {
-          if (!crowded.empty()) return {crowded.front()};
-          return {TicksOf(std::pow(10.0L, Extended(DecimalExponent(range) - 1))).front()};
+        if (ticks.size() <= 1) {
+          // Coarser steps give this tick or none: a single tick that fits.
+          if (ticks.empty() && last.empty()) {
+            last = TicksOf(std::pow(10.0L, Extended(DecimalExponent(range) - 1)));
+            if (last.size() > 1) last.resize(1);
+          }
+          ticks.insert(ticks.end(), last.begin(), last.end());
+          for (const AxisTick& tick : ticks) {
+            if (Placeable({tick}, placer)) return {tick};
+          }
+          return {};
         }
-        if (ApartFromOneAnother(ticks)) return ticks;
-        crowded = std::move(ticks);
+        if (Placeable(ticks, placer)) return ticks;
+        last = std::move(ticks);
       }
     }
   }
@@ -162,6 +182,7 @@ class AxisLayout {
  private:
   const PictureAxis& axis_;
   PixelColour colour_;
+  const LabelPlacer& placer_;
 };
 
 }  // namespace
@@ -171,21 +192,17 @@ std::vector<AxisTick> LayOutTicks(const PictureAxis& axis, PixelColour colour,
   for (const double coordinate : {axis.low, axis.high, axis.x1, axis.y1, axis.x2, axis.y2}) {
     if (!std::isfinite(coordinate)) return {};
   }
-  const AxisLayout layout(axis, colour);
+  const AxisLayout layout(axis, colour, placer);
   std::vector<AxisTick> ticks;
   if (axis.low == axis.high) {
     const Extended step =
         axis.low == 0 ? 1 : std::pow(10.0L, Extended(DecimalExponent(std::abs(axis.low)) - 5));
     ticks.push_back(layout.TickAt(axis.low, step));
   } else {
-    ticks = layout.RoundTicks();
+    ticks = layout.RoundTicks(placer);
   }
-  std::erase_if(ticks, [&](const AxisTick& tick) {
-    const LabelBox box = EstimatedBox(tick.label);
-    if (!placer.Fits(box)) return true;
-    placer.Place(box);
-    return false;
-  });
+  if (!AxisLayout::Placeable(ticks, placer)) return {};
+  for (const AxisTick& tick : ticks) placer.Place(EstimatedBox(tick.label));
   return ticks;
 }
 

@@ -41,6 +41,8 @@ class LabelPlacer {
   // Wholly inside the picture and crowding no label placed.
   bool Fits(const LabelBox& box) const;
   void Place(const LabelBox& box) { placed_.push_back(box); }
+  // A point of the picture.
+  bool Inside(double x, double y) const { return x >= 0 && y >= 0 && x <= width_ && y <= height_; }
   const std::vector<LabelBox>& Placed() const { return placed_; }
 
  private:
@@ -55,6 +57,8 @@ struct PictureAxis {
   double low = 0, high = 0;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double normalX = 0, normalY = 1;
+  // No more ticks than this, where it is above 1.
+  int ticksAtMost = 0;
 };
 
 struct AxisTick {
@@ -64,10 +68,12 @@ struct AxisTick {
   PictureLabel label;
 };
 
-// The ticks of the finest round step whose labels neither crowd one another
-// nor a label already placed (those that would are left out), placed in
-// placer. A range of no width has one tick, at its value. Values that are
-// not finite give none.
+// The ticks of the finest round step whose labels all fit: none crowds
+// another nor a label already placed, and each lies in the picture. No label
+// is left out on its own: where one cannot be placed, a coarser step is
+// taken, down to a single tick. Only the part of the axis inside the
+// picture has ticks. They are placed in placer. A range of no width has one tick, at its value.
+// Values that are not finite give none.
 std::vector<AxisTick> LayOutTicks(const PictureAxis& axis, PixelColour colour, LabelPlacer& placer);
 
 // Where a label of this text lies, centred, beyond a tick mark at (x, y)

@@ -101,6 +101,8 @@ TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   SetLabelPainter(textPainter_.get());
   ui_->Image->SetRaster(&Image(), &PendingChanges());
   ui_->Image->installEventFilter(this);
+  ui_->Image->setAccessibleName("Picture");
+  ui_->StatusLine->setAccessibleName("Status line");
   // The keys act while the view window is active, whichever child has the focus.
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -145,6 +147,11 @@ QMenu* TDraw3D::ViewMenu() const {
 }
 QMenu* TDraw3D::HelpMenu() const {
   return ui_->HelpMenu;
+}
+
+void TDraw3D::DescribePicture(const QString& formula, double alfa, double beta) {
+  ui_->Image->setAccessibleName(QString("Surface z = %1, seen from %2\u00B0, %3\u00B0")
+                                    .arg(formula, QString::number(alfa), QString::number(beta)));
 }
 
 void TDraw3D::ShowStatus(const QString& text) {

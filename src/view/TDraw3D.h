@@ -84,6 +84,8 @@ class TDraw3D : public QMainWindow, public View3D {
   QMenu* HelpMenu() const;
   // A line under the picture, outside it; empty hides nothing.
   void ShowStatus(const QString& text);
+  // The picture's accessible name: what it shows, from where.
+  void DescribePicture(const QString& formula, double alfa, double beta);
 
   // How far a drag turns the view, and how far the arrow keys do.
   static constexpr double DegreesPerPixel = 0.5;

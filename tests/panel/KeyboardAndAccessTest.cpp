@@ -72,6 +72,29 @@ TEST_F(ControlPanel, EveryControlIsFoundThroughAccessibilityByItsFullName) {
 }
 
 // The upper y is computed, never typed: its field is disabled and skipped.
+// The panel is announced as a window; the picture says what it shows, from
+// where, once a picture is drawn; the status line has a name.
+TEST_F(ControlPanel, ThePanelIsAWindowAndThePictureSaysWhatItShows) {
+  QAccessibleInterface* panelNode = QAccessible::queryAccessibleInterface(&panel);
+  ASSERT_NE(panelNode, nullptr);
+  EXPECT_EQ(panelNode->role(), QAccessible::Window);
+  Type("EditRov", "exp(-x^2-y^2)");
+  Type("EditAlfa", "30");
+  Type("EditBeta", "20");
+  ClickStart();
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(View().ImageWidget());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->text(QAccessible::Name),
+            QString::fromUtf8("Surface z = exp(-x^2-y^2), seen from 30\u00B0, 20\u00B0"));
+  Type("EditBeta", "-30");
+  ClickStart();
+  EXPECT_EQ(picture->text(QAccessible::Name),
+            QString::fromUtf8("Surface z = exp(-x^2-y^2), seen from 30\u00B0, -30\u00B0"));
+  QWidget* status = View().findChild<QWidget*>("StatusLine");
+  ASSERT_NE(status, nullptr);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name).isEmpty());
+}
+
 TEST_F(ControlPanel, TheTabKeyReachesEveryEnabledControlOnceARound) {
   EXPECT_FALSE(Edit("EditY2")->isEnabled());
   const long enabled = long(ControlNames.size()) - 1;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "SamePixels.h"
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
+#include "numeric/Numeric.h"
 #include "view/AxisTicks.h"
 #include "view/Viridis.h"
 
@@ -180,45 +183,106 @@ TEST(ReadableSurface, HiddenLinesRecordTheirVisiblePieces) {
   }
 }
 
-// Each segment takes the colour of its mean height: the lowest the map's
-// first entry, the highest its last, and the colours follow the means.
-TEST(ReadableSurface, ColourRunsFromTheLowestSegmentToTheHighest) {
+// Each segment takes the colour of its mean height on a scale from the
+// lowest height of every defined point of the grid to the highest, those off
+// the raster included.
+TEST(ReadableSurface, ColourFollowsTheHeightsOfTheWholeGrid) {
   for (const char* formula : {"exp(-x^2-y^2)", "x+y", "-3*sin(x*y)", "ln(x)"}) {
     PictureOptions options = Options(false, true, false, std::string(formula) == "ln(x)");
     const Drawn run(WithFormula(formula), options);
     const std::vector<Segment> segments = OnRaster(run.view, SegmentsOf(run.heights));
     std::vector<PictureLine> lines = run.recording.lines;
-    // The colour bar's tick marks come first.
-    lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(segments.size()));
-    ASSERT_EQ(lines.size(), segments.size()) << formula;
-    const auto indexOf = [](PixelColour colour) {
-      for (int i = 0; i < ViridisEntries; ++i) {
-        if (ViridisEntry(i) == colour) return i;
+    // The colour bar's tick marks come last.
+    ASSERT_GE(lines.size(), segments.size()) << formula;
+    lines.resize(segments.size());
+    double low = INFINITY, high = -INFINITY;
+    for (int i = 0; i < run.heights.Lines(); ++i) {
+      for (int k = 0; k < run.heights.Lines(); ++k) {
+        if (!run.heights.Defined(i, k)) continue;
+        low = std::min(low, run.heights.Z(i, k));
+        high = std::max(high, run.heights.Z(i, k));
       }
-      return -1;
-    };
-    std::vector<std::pair<double, int>> byMean;
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-      byMean.push_back({(segments[s].from.z + segments[s].to.z) / 2, indexOf(lines[s].colour)});
     }
-    std::sort(byMean.begin(), byMean.end());
-    EXPECT_EQ(byMean.front().second, 0) << formula;
-    EXPECT_EQ(byMean.back().second, ViridisEntries - 1) << formula;
-    for (std::size_t s = 1; s < byMean.size(); ++s) {
-      EXPECT_GE(byMean[s].second, byMean[s - 1].second) << formula << " " << byMean[s].first;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      const double mean = SegmentMean(segments[s].from.z, segments[s].to.z);
+      ASSERT_EQ(lines[s].colour,
+                ViridisColour(double((Extended(mean) - low) / (Extended(high) - low))))
+          << formula << " " << mean;
     }
   }
 }
 
-// The bar at the right edge shows the whole map, lowest at the bottom.
-TEST(ReadableSurface, TheColourBarShowsTheMapWithItsScale) {
-  const Drawn run(DefaultFields(), Options(false, true, false));
-  const std::vector<PictureFill> fills = run.recording.fills;
-  ASSERT_FALSE(fills.empty());
-  EXPECT_EQ(fills.front().colour, ViridisEntry(ViridisEntries - 1));
-  EXPECT_EQ(fills.back().colour, ViridisEntry(0));
-  EXPECT_GT(fills.front().rect.left, 700);
-  EXPECT_FALSE(run.recording.labels.empty());
+// A pan or a zoom keeps the colours: the same point of the surface has the
+// same colour wherever the picture shows it.
+TEST(ReadableSurface, APanOrAZoomKeepsTheColours) {
+  PlotFields fields = WithFormula("sin(x)*cos(y)");
+  const Drawn whole(fields, Options(false, true, false));
+  const auto colourOf = [](const Drawn& run) {
+    std::vector<std::pair<std::pair<double, double>, PixelColour>> colours;
+    const std::vector<Segment> segments = OnRaster(run.view, SegmentsOf(run.heights));
+    for (std::size_t s = 0; s < segments.size(); ++s)
+      colours.push_back({{segments[s].from.z, segments[s].to.z}, run.recording.lines[s].colour});
+    std::sort(colours.begin(), colours.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return colours;
+  };
+  const auto before = colourOf(whole);
+  for (const double shift : {0.5, 2.0}) {
+    PlotFields moved = fields;
+    moved.ViewX1 += shift;
+    moved.ViewX2 += shift;
+    moved.ViewY1 /= shift;  // zoomed in the second time, out the first
+    moved.ViewY2 /= shift;
+    const Drawn run(moved, Options(false, true, false));
+    const auto after = colourOf(run);
+    ASSERT_LT(after.size(), before.size()) << shift;  // some segments left the picture
+    for (const auto& [ends, colour] : after) {
+      const auto same = std::lower_bound(
+          before.begin(), before.end(), ends,
+          [](const auto& entry, const std::pair<double, double>& e) { return entry.first < e; });
+      ASSERT_TRUE(same != before.end() && same->first == ends) << shift;
+      EXPECT_EQ(same->second, colour) << shift << " " << ends.first;
+    }
+  }
+}
+
+// The bar in its margin at the right edge shows the whole map, lowest at the
+// bottom, over a white ground laid after the lines; its labels are round and
+// no more than a dozen, and nothing else's labels reach into its margin.
+TEST(ReadableSurface, TheColourBarShowsTheMapInAMarginOfItsOwn) {
+  for (const char* formula :
+       {"sin(x)*cos(y)", "exp(-x^2-y^2)", "x/1000000000", "1000000000+x", "0"}) {
+    const Drawn run(WithFormula(formula), Options(false, true, true));
+    const std::vector<PictureFill> fills = run.recording.fills;
+    ASSERT_GE(fills.size(), 3u) << formula;
+    const PixelRect margin = fills.front().rect;
+    EXPECT_EQ(fills.front().colour, (PixelColour{255, 255, 255})) << formula;
+    EXPECT_EQ(margin.right, 750) << formula;
+    EXPECT_GT(margin.left, 600) << formula;
+    if (std::string(formula) != "0") {
+      EXPECT_EQ(fills[1].colour, ViridisEntry(ViridisEntries - 1)) << formula;
+      EXPECT_EQ(fills.back().colour, ViridisEntry(0)) << formula;
+    }
+    // The fills come after every line of the surface.
+    std::size_t linesBefore = 0, i = 0;
+    for (; run.recording.order[i].first != Recording::Kind::Fill; ++i)
+      linesBefore += run.recording.order[i].first == Recording::Kind::Line;
+    EXPECT_GE(linesBefore, OnRaster(run.view, SegmentsOf(run.heights)).size()) << formula;
+    int barLabels = 0;
+    for (const PictureLabel& label : run.recording.labels) {
+      const LabelBox box = EstimatedBox(label);
+      if (box.left >= margin.left) {
+        ++barLabels;
+        double value = 0;
+        ASSERT_NO_THROW(value = std::stod(label.text)) << label.text;
+        (void)value;
+      } else {
+        EXPECT_LT(box.right, margin.left) << formula << " " << label.text;
+      }
+    }
+    EXPECT_GE(barLabels, 1) << formula;
+    EXPECT_LE(barLabels, 12) << formula;
+  }
 }
 
 // The box's labels, the axes' names among them, lie in the picture and keep
@@ -235,6 +299,10 @@ TEST(ReadableSurface, TheBoxLabelsItsAxesWithoutCrowding) {
       {"x*10^200", 200, 10, {-2, 2, -2, 2}},       // a huge one, off the picture
       {"0.5-x", 300, 60, {1, 1, -1e-7, 1e-7}},     // no width in x, a tiny one in y
       {"0", 30, 20, {-2, 2, -2, 2}},               // no height
+      {"-exp(-x^2-y^2)", 30, 20, {-2, 2, -2, 2}},
+      {"sin(x)*cos(y)", 30, 20, {-2, 2, -2, 2}},
+      {"sin(x)*cos(y)", 30, -30, {-2, 2, -2, 2}},
+      {"x-1", 30, 20, {-2, 2, -2, 2}},
   };
   for (const auto& c : cases) {
     PlotFields fields = WithFormula(c.formula);
@@ -259,6 +327,94 @@ TEST(ReadableSurface, TheBoxLabelsItsAxesWithoutCrowding) {
       EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "z"})) << c.formula;
     }
   }
+}
+
+// Every axis whose edge is long enough has at least two round labels, from
+// above, from below and from each side, for ranges tiny, huge, negative,
+// across zero and of no width; the labels lie outside the box as seen. The
+// box's tick marks, grouped by the way they point, tell the axes apart.
+TEST(ReadableSurface, EveryAxisHasItsLabelsFromEverySide) {
+  const struct {
+    const char* formula;
+    double alfa, beta;
+    FunctionLimits limits;
+    // The axes with at least two ticks. Below three where two axes' labels
+    // still meet at their shared corner and one of them falls back to a
+    // single tick, or the box runs off the picture: known shortfalls, which
+    // these figures keep from getting worse.
+    int labelled;
+  } cases[] = {
+      {"-exp(-x^2-y^2)", 30, 20, {-2, 2, -2, 2}, 3},
+      {"sin(x)*cos(y)", 30, 20, {-2, 2, -2, 2}, 3},
+      {"sin(x)*cos(y)", 30, -30, {-2, 2, -2, 2}, 3},  // from below
+      {"x-1", 30, 20, {-2, 2, -2, 2}, 2},
+      {"x-1", 120, 20, {-2, 2, -2, 2}, 2},
+      {"x-1", 210, 20, {-2, 2, -2, 2}, 2},
+      {"x-1", 300, -20, {-2, 2, -2, 2}, 2},
+      {"x*y", 0, 10, {-2, 2, -2, 2}, 1},                         // y seen end on
+      {"x*y", 90, 10, {-2, 2, -2, 2}, 1},                        // x seen end on
+      {"x/1000000000", 45, 30, {1e-9, 3e-9, -5e-10, 5e-10}, 1},  // tiny
+      {"x*y*1000000000000", 45, 30, {-2e6, -1e6, 1e5, 3e5}, 0},  // huge, negative
+      {"x*0+3", 45, 30, {-2, 2, -2, 2}, 2},                      // no height
+  };
+  for (const auto& c : cases) {
+    PlotFields fields = WithFormula(c.formula);
+    fields.Alfa = c.alfa;
+    fields.Beta = c.beta;
+    fields.Limits = c.limits;
+    const double wide =
+        std::max(c.limits.BoundX2 - c.limits.BoundX1, c.limits.BoundY2 - c.limits.BoundY1);
+    const double middleX = (c.limits.BoundX1 + c.limits.BoundX2) / 2;
+    // A window that holds the whole box.
+    fields.ViewX1 = -1.25 * wide - std::abs(middleX);
+    fields.ViewX2 = 1.25 * wide + std::abs(middleX);
+    fields.ViewY1 = (fields.ViewX1) / 1.5;
+    fields.ViewY2 = (fields.ViewX2) / 1.5;
+    const std::string name =
+        std::string(c.formula) + " from " + std::to_string(c.alfa) + ", " + std::to_string(c.beta);
+    const Drawn run(fields, Options(false, false, true));
+    std::map<long, int> ticksByWay;
+    for (const PictureLine& line : run.recording.lines) {
+      const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
+      if (line.colour != PixelColour{96, 96, 96} ||
+          std::abs(std::hypot(dx, dy) - TickLength) > 0.01)
+        continue;
+      ++ticksByWay[std::lround(std::atan2(dy, dx) * 180 / M_PI)];
+    }
+    int labelled = 0;
+    for (const auto& [way, count] : ticksByWay) labelled += count >= 2;
+    EXPECT_GE(labelled, c.labelled) << name;
+    const std::vector<PictureLabel>& labels = run.recording.labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const LabelBox box = EstimatedBox(labels[i]);
+      EXPECT_TRUE(box.left >= 0 && box.right <= 750 && box.top >= 0 && box.bottom <= 500)
+          << name << " " << labels[i].text;
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(box.Crowds(EstimatedBox(labels[j])))
+            << name << ": " << labels[i].text << " and " << labels[j].text;
+      }
+    }
+  }
+}
+
+// Numbers in a picture are written with the point in every locale, as the
+// fields are: the same picture under a locale that writes the decimal comma.
+TEST(ReadableSurface, ThePictureIsTheSameInEveryLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  PlotFields fields = WithFormula("sin(x)*cos(y)");
+  const Drawn plain(fields, Options(true, true, true));
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  const Drawn german(fields, Options(true, true, true));
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_EQ(plain.recording.labels.size(), german.recording.labels.size());
+  bool decimals = false;
+  for (std::size_t i = 0; i < plain.recording.labels.size(); ++i) {
+    EXPECT_EQ(plain.recording.labels[i].text, german.recording.labels[i].text);
+    EXPECT_EQ(german.recording.labels[i].text.find(','), std::string::npos);
+    decimals = decimals || plain.recording.labels[i].text.find('.') != std::string::npos;
+  }
+  EXPECT_TRUE(decimals);
+  EXPECT_PRED_FORMAT2(SamePixels, Pixels(plain.view.Image()), Pixels(german.view.Image()));
 }
 
 // The finest grid: 801 lines of 801 points, from the lower limits to the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -100,6 +101,42 @@ TEST(AxisTicks, LabelsThatWouldCrowdOnesPlacedBeforeAreLeftOut) {
   const std::vector<AxisTick> first = LayOutTicks(axis, {}, placer);
   EXPECT_TRUE(LayOutTicks(axis, {}, placer).empty());
   EXPECT_EQ(placer.Placed().size(), first.size());
+}
+
+// A label that cannot be placed makes the whole axis take a coarser round
+// step: the ticks left are evenly spaced, never a step with a gap in it; a
+// colour bar's axis has no more than its limit.
+TEST(AxisTicks, ALabelThatCannotBePlacedGivesACoarserStepNotAGap) {
+  const PictureAxis axis{-2, 2, 100, 450, 600, 450, 0, 1};
+  const struct {
+    LabelBox blocker;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{1000, 1000, 1001, 1001}, {"-2.0", "-1.5", "-1.0", "-0.5", "0", "0.5", "1.0", "1.5", "2.0"}},
+      {{150, 455, 170, 470}, {"-2", "-1", "0", "1", "2"}},  // over -1.5 only
+      {{90, 455, 110, 470}, {"0"}},  // over -2, a multiple of 1 and 2: only 0 is left
+  };
+  for (const auto& c : cases) {
+    LabelPlacer placer(750, 500);
+    placer.Place(c.blocker);
+    std::vector<std::string> texts;
+    for (const AxisTick& tick : LayOutTicks(axis, {}, placer)) texts.push_back(tick.label.text);
+    EXPECT_EQ(texts, c.texts) << c.blocker.left;
+  }
+  PictureAxis bar{-1, 1, 700, 470, 700, 30, -1, 0};
+  bar.ticksAtMost = 11;
+  LabelPlacer placer(750, 500);
+  EXPECT_LE(LayOutTicks(bar, {}, placer).size(), 11u);
+}
+
+// Ticks are written with the decimal point whatever the C locale.
+TEST(AxisTicks, TextIsTheSameInEveryLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  const std::string half = TickText(0.5, 0.1), small = TickText(2.5e-8, 5e-9);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(half, "0.5");
+  EXPECT_EQ(small, "2.5e-8");
 }
 
 TEST(AxisTicks, TextHasTheDigitsItsStepNeeds) {
