@@ -88,8 +88,7 @@ class QuitAfterDrawing : public QObject {
   QuitAfterDrawing(QObject* parent, std::function<bool()> postpone)
       : QObject(parent), postpone_(std::move(postpone)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit &&
-           postpone_();
+    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit && postpone_();
   }
 
  private:
@@ -249,13 +248,25 @@ void TControl_Panel::BuildOptionMenu() {
     switchItems_.push_back(item);
   }
   for (const CountOption& row : CountOptions) {
+    QAction* switchItem = nullptr;
+    if (row.Switched()) {
+      switchItem = view->addAction(row.switchText);
+      switchItem->setShortcut(QKeySequence(row.switchKey));
+      switchItem->setCheckable(true);
+      connect(switchItem, &QAction::toggled, this, [this, member = row.switchMember](bool on) {
+        PictureOptions options = options_;
+        options.*member = on;
+        SetOptions(options);
+      });
+    }
+    countSwitchItems_.push_back(switchItem);
     QMenu* choices = view->addMenu(row.menuText);
     auto* group = new QActionGroup(choices);
     std::vector<QAction*>& items = countItems_.emplace_back();
     for (std::size_t i = 0; i < row.choices.size(); ++i) {
       const int count = row.choices[i];
       QAction* item = choices->addAction(QString(row.choiceText).arg(count));
-      item->setShortcut(QKeySequence(QString(row.choiceKey).arg(i + 1)));
+      if (*row.choiceKey) item->setShortcut(QKeySequence(QString(row.choiceKey).arg(i + 1)));
       item->setCheckable(true);
       group->addAction(item);
       connect(item, &QAction::triggered, this, [this, member = row.member, count] {
@@ -278,6 +289,7 @@ void TControl_Panel::ShowOptionsInMenu() {
   }
   for (std::size_t i = 0; i < countItems_.size(); ++i) {
     const CountOption& row = CountOptions[i];
+    if (countSwitchItems_[i]) countSwitchItems_[i]->setChecked(options_.*row.switchMember);
     for (std::size_t j = 0; j < row.choices.size(); ++j) {
       countItems_[i][j]->setChecked(row.choices[j] == options_.*row.member);
     }

@@ -150,8 +150,9 @@ class TControl_Panel : public QWidget {
   // The View menu's items, by the rows of SwitchOptions and CountOptions.
   std::vector<QAction*> switchItems_;
   std::vector<std::vector<QAction*>> countItems_;
-  SurfaceHeights heights_;  // of the last picture, reused by frames
-  PictureScratch scratch_;  // the buffers of the panel's drawings and frames
+  std::vector<QAction*> countSwitchItems_;  // a switched count's switch, else null
+  SurfaceHeights heights_;                  // of the last picture, reused by frames
+  PictureScratch scratch_;                  // the buffers of the panel's drawings and frames
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.

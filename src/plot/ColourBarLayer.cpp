@@ -26,6 +26,7 @@ class ColourBar : public PictureLayer {
     const std::int32_t top = 3 * BarMargin, bottom = height - 3 * BarMargin;
     const std::optional<HeightRange>& means = context.segmentMeans;
     if (!means || left < 0 || bottom - top < BarShortest) return LayerStep::Finished;
+    context.colourBar = PixelRect{left, top, right, bottom};
     const bool flat = means->high == means->low;
     for (std::int32_t row = top; row < bottom; ++row) {
       const double fraction = flat ? 0.5 : double(bottom - 1 - row) / (bottom - 1 - top);

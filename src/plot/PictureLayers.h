@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "plot/LevelLines.h"
 #include "plot/PictureOptions.h"
 #include "plot/ProjectedGrid.h"
 #include "plot/SurfaceHeights.h"
@@ -30,6 +31,7 @@ struct PictureScratch {
   DepthBuffer depth;
   std::vector<DepthCorner> corners;
   std::vector<std::uint8_t> shown;
+  LevelCache levels;  // computed once for each set of heights
 };
 
 // What the layers of one picture share.
@@ -45,12 +47,15 @@ class PictureContext {
   DepthBuffer& depth;       // what hides what, where hidden lines are on
   std::vector<DepthCorner>& corners;
   std::vector<std::uint8_t>& shown;
+  LevelCache& levels;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 
   // The heights of the points drawn, and the means of the segments the
   // picture shows; set by the height scale where colour or the box want them.
   std::optional<HeightRange> drawnHeights, segmentMeans;
+  // The colour bar's pixels, set by the colour bar where it is drawn.
+  std::optional<PixelRect> colourBar;
 
   int Lines() const { return heights.Lines(); }
   bool Defined(int i, int k) const { return i < heights.EvaluatedLines() && heights.Defined(i, k); }
@@ -83,5 +88,6 @@ std::unique_ptr<PictureLayer> DepthLayer();
 std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer();
+std::unique_ptr<PictureLayer> LevelLinesLayer();
 
 }  // namespace zsurf

@@ -84,6 +84,10 @@ class SurfaceHeights {
   // With gaps on: how many points were left out so far, and the first failure.
   int UndefinedPoints() const { return undefined_; }
   const PointFailure& FirstUndefined() const { return firstUndefined_; }
+  // What the heights were prepared for, and the formula compiled for them
+  // (for what reads values between the grid's points).
+  const std::optional<Source>& CurrentSource() const { return source_; }
+  const DecodedProgram& Program() const { return decoded_; }
 
  private:
   void EvaluateLine(View3D& view, int i);

@@ -174,6 +174,19 @@ TEST_F(ExploreByHand, EveryStepDrawsWhatStartDrawsForTheFieldsShown) {
   }
 }
 
+// With level lines (on the surface, on the box's floor, hidden where the
+// surface covers them, marked on the colour bar) a frame is Start's picture.
+TEST_F(ExploreByHand, FramesWithLevelLinesAreStartsPictures) {
+  panel.SetOptions({.HiddenLines = true, .Colour = true, .Box = true, .Levels = true});
+  ClickStart();
+  Drag(Qt::LeftButton, {300, 200}, {{320, 190}, {341, 180}});
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
+  Key(Qt::Key_Down);
+  const std::vector<std::uint8_t> next = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), next);
+}
+
 // Heights are kept while only angles and scale change, and the picture
 // follows every move of a long drag.
 TEST_F(ExploreByHand, ALongDragFollowsEveryMove) {
