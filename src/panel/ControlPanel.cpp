@@ -27,6 +27,7 @@
 #include "panel/ProgramStyle.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
+#include "plot/PointLookup.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
@@ -207,6 +208,8 @@ void TControl_Panel::SetDraw3D() {
   connect(Draw3D.get(), &TDraw3D::FitRequested, this, &TControl_Panel::Fit);
   connect(Draw3D.get(), &TDraw3D::StopRequested, this, &TControl_Panel::StopDrawing);
   connect(Draw3D.get(), &TDraw3D::DragEnded, this, [this] { interactionBroken_ = false; });
+  connect(Draw3D.get(), &TDraw3D::PointerMoved, this, &TControl_Panel::ShowPointUnder);
+  connect(Draw3D.get(), &TDraw3D::PointerLeft, this, &TControl_Panel::ShowDrawingStatus);
   Draw3D->show();
 }
 
@@ -463,14 +466,26 @@ void TControl_Panel::AbandonDrawing() {
 }
 
 void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
-  if (outcome.UndefinedPoints == 0) {
-    Draw3D->ShowStatus({});
-    return;
-  }
-  Draw3D->ShowStatus(QString("%1 %2 undefined: %3")
+  drawingStatus_.clear();
+  if (outcome.UndefinedPoints > 0) {
+    drawingStatus_ = QString("%1 %2 undefined: %3")
                          .arg(outcome.UndefinedPoints)
                          .arg(outcome.UndefinedPoints == 1 ? "point" : "points")
-                         .arg(QString::fromStdString(outcome.FirstUndefined)));
+                         .arg(QString::fromStdString(outcome.FirstUndefined));
+  }
+  ShowDrawingStatus();
+}
+
+void TControl_Panel::ShowDrawingStatus() {
+  Draw3D->ShowStatus(drawingStatus_);
+}
+
+// On the heights and the projection of the picture on show; nothing while a
+// drawing is under way.
+void TControl_Panel::ShowPointUnder(QPoint at) {
+  if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return;
+  const std::optional<SurfacePointUnder> point = SurfacePointAt(*Draw3D, heights_, at.x(), at.y());
+  Draw3D->ShowStatus(QString::fromStdString(SurfacePointText(point)));
 }
 
 void TControl_Panel::Exit() {

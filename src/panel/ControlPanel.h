@@ -115,6 +115,10 @@ class TControl_Panel : public QWidget {
   void EndDrawing(const std::optional<FloatingPointFault>& fault = std::nullopt);
   void AbandonDrawing();
   void ShowUndefinedPoints(const RunOutcome& outcome);
+  // The status line: the surface's point under the pointer while it is over
+  // the picture, else what the last drawing left there.
+  void ShowPointUnder(QPoint at);
+  void ShowDrawingStatus();
 
   // Exploring by hand.
   void Turn(double horizontal, double vertical);
@@ -157,6 +161,7 @@ class TControl_Panel : public QWidget {
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.
   std::unique_ptr<PlotDrawing> drawing_;
+  QString drawingStatus_;  // what the last drawing left in the status line
   QTimer stepTimer_;
   bool exitRequested_ = false;
   bool quitAfterDrawing_ = false;  // the view was closed during the drawing

@@ -101,6 +101,8 @@ TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   SetLabelPainter(textPainter_.get());
   ui_->Image->SetRaster(&Image(), &PendingChanges());
   ui_->Image->installEventFilter(this);
+  // Moves without a button show the point under the pointer.
+  ui_->Image->setMouseTracking(true);
   // The keys act while the view window is active, whichever child has the focus.
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -172,7 +174,10 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       return true;
     }
     case QEvent::MouseMove: {
-      if (dragButton_ == Qt::NoButton) return false;
+      if (dragButton_ == Qt::NoButton) {
+        emit PointerMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+      }
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       const QPoint by = at - dragFrom_;
       if (by.isNull()) return true;
@@ -185,6 +190,9 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       }
       return true;
     }
+    case QEvent::Leave:
+      emit PointerLeft();
+      return false;
     case QEvent::MouseButtonRelease:
       if (static_cast<QMouseEvent*>(event)->button() != dragButton_) return false;
       dragButton_ = Qt::NoButton;

@@ -103,6 +103,10 @@ class TDraw3D : public QMainWindow, public View3D {
   void StopRequested();
   // The mouse button of a drag was released.
   void DragEnded();
+  // The pointer moved over the image without a button, to this pixel; or
+  // left the image.
+  void PointerMoved(QPoint at);
+  void PointerLeft();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
