@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QImage>
@@ -210,6 +211,7 @@ void TControl_Panel::SetDraw3D() {
   connect(Draw3D.get(), &TDraw3D::DragEnded, this, [this] { interactionBroken_ = false; });
   connect(Draw3D.get(), &TDraw3D::PointerMoved, this, &TControl_Panel::ShowPointUnder);
   connect(Draw3D.get(), &TDraw3D::PointerLeft, this, &TControl_Panel::ShowDrawingStatus);
+  connect(Draw3D.get(), &TDraw3D::MenuRequested, this, &TControl_Panel::ShowPictureMenu);
   Draw3D->show();
 }
 
@@ -484,8 +486,22 @@ void TControl_Panel::ShowDrawingStatus() {
 // drawing is under way.
 void TControl_Panel::ShowPointUnder(QPoint at) {
   if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return;
-  const std::optional<SurfacePointUnder> point = SurfacePointAt(*Draw3D, heights_, at.x(), at.y());
-  Draw3D->ShowStatus(QString::fromStdString(SurfacePointText(point)));
+  Draw3D->ShowStatus(PointTextAt(at));
+}
+
+QString TControl_Panel::PointTextAt(QPoint at) {
+  if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return {};
+  return QString::fromStdString(
+      SurfacePointText(SurfacePointAt(*Draw3D, heights_, at.x(), at.y())));
+}
+
+void TControl_Panel::ShowPictureMenu(QPoint at, QPoint global) {
+  const QString text = PointTextAt(at);
+  QMenu menu(Draw3D.get());
+  QAction* copy = menu.addAction("&Copy the point under the pointer");
+  copy->setEnabled(!text.isEmpty() && text != QString::fromUtf8("\u2014"));
+  connect(copy, &QAction::triggered, this, [text] { QGuiApplication::clipboard()->setText(text); });
+  menu.exec(global);
 }
 
 void TControl_Panel::Exit() {

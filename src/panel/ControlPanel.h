@@ -119,6 +119,10 @@ class TControl_Panel : public QWidget {
   // the picture, else what the last drawing left there.
   void ShowPointUnder(QPoint at);
   void ShowDrawingStatus();
+  // The picture's menu at the pointer: copies the point under it as text.
+  void ShowPictureMenu(QPoint at, QPoint global);
+  // The point under the pixel as the status line writes it.
+  QString PointTextAt(QPoint at);
 
   // Exploring by hand.
   void Turn(double horizontal, double vertical);

@@ -170,6 +170,7 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       }
       dragButton_ = mouse->button();
       dragFrom_ = mouse->position().toPoint();
+      dragMoved_ = false;
       setFocus(Qt::MouseFocusReason);
       return true;
     }
@@ -182,6 +183,7 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       const QPoint by = at - dragFrom_;
       if (by.isNull()) return true;
       dragFrom_ = at;
+      dragMoved_ = true;
       if (dragButton_ == Qt::LeftButton) {
         // Dragging upwards looks from higher up.
         emit TurnRequested(-DegreesPerPixel * by.x(), -DegreesPerPixel * by.y());
@@ -193,11 +195,17 @@ bool TDraw3D::ImageMouse(QEvent* event) {
     case QEvent::Leave:
       emit PointerLeft();
       return false;
-    case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() != dragButton_) return false;
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != dragButton_) return false;
       dragButton_ = Qt::NoButton;
       emit DragEnded();
+      // A right click that did not move asks for the picture's menu there.
+      if (mouse->button() == Qt::RightButton && !dragMoved_) {
+        emit MenuRequested(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+      }
       return true;
+    }
     case QEvent::Wheel: {
       const auto* wheel = static_cast<QWheelEvent*>(event);
       wheelRest_ += wheel->angleDelta().y();
