@@ -58,13 +58,31 @@ std::optional<QString> RepeatedOption(const QCommandLineParser& parser,
   return std::nullopt;
 }
 
+// A switched count's flag may come without its count: the parser wants a
+// value, so the flag alone gets the count it stands for.
+QStringList WithAloneCounts(QStringList arguments) {
+  for (const CountOption& option : CountOptions) {
+    if (!option.Switched()) continue;
+    const QString longName = QString("--") + option.flag, shortName = QString("-") + option.flag;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+      if (arguments[i] == "--") break;
+      if (arguments[i] != longName && arguments[i] != shortName) continue;
+      bool isNumber = false;
+      if (i + 1 < arguments.size()) arguments[i + 1].trimmed().toInt(&isNumber);
+      if (!isNumber) arguments[i] = longName + "=" + QString::number(option.aloneCount);
+    }
+  }
+  return arguments;
+}
+
 }  // namespace
 
 QString ZsurfVersion() {
   return ZSURF_VERSION;
 }
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const QStringList& givenArguments) {
+  const QStringList arguments = WithAloneCounts(givenArguments);
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Draws z = f(x,y) as a wireframe in orthographic projection. The options fill the\n"
@@ -83,14 +101,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     options.append(QCommandLineOption(option.flag, option.help));
   for (const CountOption& option : CountOptions) {
     options.append(QCommandLineOption(
-        option.flag, QString(option.help).arg(QString::fromStdString(ChoicesText(option.choices))),
+        option.flag, QString(option.help).arg(QString::fromStdString(option.AcceptedText())),
         option.valueName, QString::number(PictureOptions{}.*option.member)));
   }
+  const QCommandLineOption levelsCsv(
+      "levels-csv", "Writes the level lines' vertices into the file as level,x,y lines.", "file");
   const QCommandLineOption output(
       "output", "Draws into the file (.png, .svg or .pdf) without a window, and ends.", "file");
   QCommandLineOption platform("platform", "Qt's window system.", "name");
   platform.setFlags(QCommandLineOption::HiddenFromHelp);
-  options << output << platform;
+  options << output << levelsCsv << platform;
   parser.addOptions(options);
 
   if (!parser.parse(arguments)) return Failed(parser, parser.errorText());
@@ -148,14 +168,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QString text = parser.value(option.flag);
     bool isNumber = false;
     const int count = text.trimmed().toInt(&isNumber);
-    if (!isNumber ||
-        std::find(option.choices.begin(), option.choices.end(), count) == option.choices.end()) {
-      return Failed(
-          parser, QString("--%1: \"%2\" is not %3")
-                      .arg(option.flag, text, QString::fromStdString(ChoicesText(option.choices))));
+    if (!isNumber || !option.Accepts(count)) {
+      return Failed(parser,
+                    QString("--%1: \"%2\" is not %3")
+                        .arg(option.flag, text, QString::fromStdString(option.AcceptedText())));
     }
     line.options.*option.member = count;
+    if (option.Switched() && parser.isSet(option.flag)) line.options.*option.switchMember = true;
   }
+  if (parser.isSet(levelsCsv)) line.levelsCsv = parser.value(levelsCsv);
   if (parser.isSet(platform)) line.platform = parser.value(platform);
   if (parser.isSet(output)) {
     // Refused before the file is touched, as Start refuses it before clearing.

@@ -35,7 +35,8 @@ struct CommandLine {
   PictureOptions options;
   QString output;  // Draw: the file
   PictureFormat format = PictureFormat::Png;
-  std::optional<QString> platform;  // -platform, which Qt reads itself
+  std::optional<QString> levelsCsv;  // where the level lines' vertices go
+  std::optional<QString> platform;   // -platform, which Qt reads itself
 };
 
 // The program's version, as CMake's project gives it.

@@ -16,6 +16,11 @@ namespace zsurf {
 // picture up to there written) or the file could not be written.
 int DrawToFile(const char* program, const CommandLine& line);
 
+// With --levels-csv: writes the level lines of the command line's fields into
+// the file. Returns 0, or 1 when the file could not be written (the reason on
+// standard error).
+int WriteLevelsCsv(const CommandLine& line);
+
 // Why the windows cannot be shown: the platform requested (-platform, else
 // QT_QPA_PLATFORM, else Qt's default) is not installed, or needs a display
 // that is not there or does not answer. Nothing when they can.

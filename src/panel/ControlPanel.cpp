@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include "plot/GapText.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
+#include "plot/PointLookup.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
@@ -225,6 +227,9 @@ void TControl_Panel::SetDraw3D() {
   connect(Draw3D.get(), &TDraw3D::FitRequested, this, &TControl_Panel::Fit);
   connect(Draw3D.get(), &TDraw3D::StopRequested, this, &TControl_Panel::StopDrawing);
   connect(Draw3D.get(), &TDraw3D::DragEnded, this, [this] { interactionBroken_ = false; });
+  connect(Draw3D.get(), &TDraw3D::PointerMoved, this, &TControl_Panel::ShowPointUnder);
+  connect(Draw3D.get(), &TDraw3D::PointerLeft, this, &TControl_Panel::ShowDrawingStatus);
+  connect(Draw3D.get(), &TDraw3D::MenuRequested, this, &TControl_Panel::ShowPictureMenu);
   Draw3D->show();
 }
 
@@ -266,13 +271,25 @@ void TControl_Panel::BuildOptionMenu() {
     switchItems_.push_back(item);
   }
   for (const CountOption& row : CountOptions) {
+    QAction* switchItem = nullptr;
+    if (row.Switched()) {
+      switchItem = view->addAction(row.switchText);
+      switchItem->setShortcut(QKeySequence(row.switchKey));
+      switchItem->setCheckable(true);
+      connect(switchItem, &QAction::toggled, this, [this, member = row.switchMember](bool on) {
+        PictureOptions options = options_;
+        options.*member = on;
+        SetOptions(options);
+      });
+    }
+    countSwitchItems_.push_back(switchItem);
     QMenu* choices = view->addMenu(row.menuText);
     auto* group = new QActionGroup(choices);
     std::vector<QAction*>& items = countItems_.emplace_back();
     for (std::size_t i = 0; i < row.choices.size(); ++i) {
       const int count = row.choices[i];
       QAction* item = choices->addAction(QString(row.choiceText).arg(count));
-      item->setShortcut(QKeySequence(QString(row.choiceKey).arg(i + 1)));
+      if (*row.choiceKey) item->setShortcut(QKeySequence(QString(row.choiceKey).arg(i + 1)));
       item->setCheckable(true);
       group->addAction(item);
       connect(item, &QAction::triggered, this, [this, member = row.member, count] {
@@ -295,6 +312,7 @@ void TControl_Panel::ShowOptionsInMenu() {
   }
   for (std::size_t i = 0; i < countItems_.size(); ++i) {
     const CountOption& row = CountOptions[i];
+    if (countSwitchItems_[i]) countSwitchItems_[i]->setChecked(options_.*row.switchMember);
     for (std::size_t j = 0; j < row.choices.size(); ++j) {
       countItems_[i][j]->setChecked(row.choices[j] == options_.*row.member);
     }
@@ -483,13 +501,40 @@ void TControl_Panel::AbandonDrawing() {
 }
 
 void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
-  if (outcome.UndefinedPoints == 0) {
-    Draw3D->ShowStatus(std::exchange(statusNote_, {}));
-    return;
+  drawingStatus_.clear();
+  if (outcome.UndefinedPoints > 0) {
+    drawingStatus_ = QString::fromStdString(
+        UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined));
+    statusNote_.clear();
   }
-  statusNote_.clear();
-  Draw3D->ShowStatus(
-      QString::fromStdString(UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined)));
+  ShowDrawingStatus();
+}
+
+// The drawing's own status: the points it left out, or a note once.
+void TControl_Panel::ShowDrawingStatus() {
+  Draw3D->ShowStatus(drawingStatus_.isEmpty() ? std::exchange(statusNote_, {}) : drawingStatus_);
+}
+
+// On the heights and the projection of the picture on show; nothing while a
+// drawing is under way.
+void TControl_Panel::ShowPointUnder(QPoint at) {
+  if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return;
+  Draw3D->ShowStatus(PointTextAt(at));
+}
+
+QString TControl_Panel::PointTextAt(QPoint at) {
+  if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return {};
+  return QString::fromStdString(
+      SurfacePointText(SurfacePointAt(*Draw3D, heights_, at.x(), at.y())));
+}
+
+void TControl_Panel::ShowPictureMenu(QPoint at, QPoint global) {
+  const QString text = PointTextAt(at);
+  QMenu menu(Draw3D.get());
+  QAction* copy = menu.addAction("&Copy the point under the pointer");
+  copy->setEnabled(!text.isEmpty() && text != QString::fromUtf8("\u2014"));
+  connect(copy, &QAction::triggered, this, [text] { QGuiApplication::clipboard()->setText(text); });
+  menu.exec(global);
 }
 
 void TControl_Panel::Exit() {

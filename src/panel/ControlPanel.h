@@ -115,6 +115,14 @@ class TControl_Panel : public QWidget {
   void EndDrawing(const std::optional<FloatingPointFault>& fault = std::nullopt);
   void AbandonDrawing();
   void ShowUndefinedPoints(const RunOutcome& outcome);
+  // The status line: the surface's point under the pointer while it is over
+  // the picture, else what the last drawing left there.
+  void ShowPointUnder(QPoint at);
+  void ShowDrawingStatus();
+  // The picture's menu at the pointer: copies the point under it as text.
+  void ShowPictureMenu(QPoint at, QPoint global);
+  // The point under the pixel as the status line writes it.
+  QString PointTextAt(QPoint at);
 
   // Exploring by hand.
   void Turn(double horizontal, double vertical);
@@ -151,12 +159,14 @@ class TControl_Panel : public QWidget {
   // The View menu's items, by the rows of SwitchOptions and CountOptions.
   std::vector<QAction*> switchItems_;
   std::vector<std::vector<QAction*>> countItems_;
-  SurfaceHeights heights_;  // of the last picture, reused by frames
-  PictureScratch scratch_;  // the buffers of the panel's drawings and frames
+  std::vector<QAction*> countSwitchItems_;  // a switched count's switch, else null
+  SurfaceHeights heights_;                  // of the last picture, reused by frames
+  PictureScratch scratch_;                  // the buffers of the panel's drawings and frames
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.
   std::unique_ptr<PlotDrawing> drawing_;
+  QString drawingStatus_;  // what the last drawing left in the status line
   QTimer stepTimer_;
   // A modal dialog asked for during a drawing holds the drawing until it
   // closes, so that what the dialog acts on (the picture to save or print) is

@@ -31,6 +31,9 @@ constexpr std::int32_t BarMargin = 10;
 constexpr std::int32_t BarShortest = 20;
 constexpr int BarTicksAtMost = 11;
 
+constexpr PixelColour LevelMarkColour{0, 0, 0};
+constexpr std::int32_t LevelMarkLength = 6;
+
 struct BarLayout {
   std::int32_t left = 0, right = 0, top = 0, bottom = 0;
   std::vector<AxisTick> ticks;
@@ -93,7 +96,23 @@ class ColourBar : public PictureLayer {
       view.DrawPictureLine({tick.x - TickLength, tick.y, tick.x - 1, tick.y, TickColour});
       view.DrawLabel(tick.label);
     }
+    MarkLevels(context, *bar);
     return LayerStep::Finished;
+  }
+
+ private:
+  // A short line right of the bar at each level line's place on the scale.
+  static void MarkLevels(PictureContext& context, const BarLayout& bar) {
+    const HeightRange& scale = *context.colourScale;
+    if (scale.high == scale.low) return;
+    const double bottom = bar.bottom - 1, top = bar.top;
+    for (const double level : context.levels) {
+      const double fraction = (level - scale.low) / (scale.high - scale.low);
+      if (!(fraction >= 0 && fraction <= 1)) continue;
+      const double y = bottom - fraction * (bottom - top);
+      context.canvas.DrawPictureLine(
+          {double(bar.right), y, double(bar.right + LevelMarkLength - 1), y, LevelMarkColour});
+    }
   }
 };
 

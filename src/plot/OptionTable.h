@@ -58,12 +58,35 @@ struct CountOption {
   int PictureOptions::*member;
   std::span<const int> choices;  // the submenu's items, in order
   const char* choiceText;        // an item's text; %1: its count
-  const char* choiceKey;         // an item's key; %1: its place from 1
+  const char* choiceKey;         // an item's key; %1: its place from 1; "" for none
+
+  // A count that is also switched on and off: the switch, its menu item and
+  // key; the count that the flag alone gives; the counts the flag accepts.
+  bool PictureOptions::*switchMember = nullptr;
+  const char* switchText = "";
+  const char* switchKey = "";
+  int aloneCount = 0;
+  int lowest = 0, highest = 0;
+
+  bool Switched() const { return switchMember != nullptr; }
+  // Whether the flag accepts the count.
+  bool Accepts(int count) const {
+    if (Switched()) return count >= lowest && count <= highest;
+    for (const int choice : choices)
+      if (choice == count) return true;
+    return false;
+  }
+  // "41, 81, 161, 401 or 801", or "1 to 200".
+  std::string AcceptedText() const;
 };
 
 inline constexpr CountOption CountOptions[] = {
     {"Grid", "G&rid", "grid", "lines", "View: lines per family, %1.", &PictureOptions::GridLines,
      GridLineChoices, "%1 x %1 lines", "Ctrl+%1"},
+    {"Levels", "Level co&unt", "levels", "N",
+     "View: level lines, about N levels (%1; N defaults to 10).", &PictureOptions::LevelCount,
+     LevelCountChoices, "About &%1 levels", "", &PictureOptions::Levels, "&Level lines", "L",
+     DefaultLevelCount, LevelCountLowest, LevelCountHighest},
 };
 
 // "41, 81, 161, 401 or 801".
@@ -74,6 +97,11 @@ inline std::string ChoicesText(std::span<const int> choices) {
     text += std::to_string(choices[i]);
   }
   return text;
+}
+
+inline std::string CountOption::AcceptedText() const {
+  if (Switched()) return std::to_string(lowest) + " to " + std::to_string(highest);
+  return ChoicesText(choices);
 }
 
 }  // namespace zsurf

@@ -16,6 +16,7 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
       depth(scratch.depth),
       corners(scratch.corners),
       shown(scratch.shown),
+      levels(scratch.levels),
       placer(canvas.Image().Width(), canvas.Image().Height()),
       tolerance(LineDepthTolerance(canvas)) {}
 
@@ -42,6 +43,7 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
   if (options.Colour) layers.push_back(ColourBarMarginLayer());
   if (options.Box) layers.push_back(BoxLayer());
   if (!options.Surface || options.Mesh) layers.push_back(GridLinesLayer(options));
+  if (options.Levels) layers.push_back(LevelLinesLayer());
   if (options.Colour) layers.push_back(ColourBarLayer());
   return layers;
 }

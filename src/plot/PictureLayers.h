@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "plot/LevelLines.h"
 #include "plot/PictureOptions.h"
 #include "plot/ProjectedGrid.h"
 #include "plot/SurfaceHeights.h"
@@ -31,6 +32,7 @@ struct PictureScratch {
   DepthBuffer depth;
   std::vector<DepthCorner> corners;
   std::vector<std::uint8_t> shown;
+  LevelCache levels;  // computed once for each set of heights
 };
 
 // What the layers of one picture share.
@@ -47,6 +49,7 @@ class PictureContext {
   bool hides = false;       // the depth buffer holds the surface's cells
   std::vector<DepthCorner>& corners;
   std::vector<std::uint8_t>& shown;
+  LevelCache& levels;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 
@@ -54,6 +57,8 @@ class PictureContext {
   // the colour scale, the same range where colour is on, so that a picture
   // keeps its colours when moved or zoomed. Set by the height scale.
   std::optional<HeightRange> drawnHeights, colourScale;
+  // The heights of the level lines drawn, which the colour bar marks.
+  std::vector<double> levels;
 
   int Lines() const { return heights.Lines(); }
   bool Defined(int i, int k) const { return i < heights.EvaluatedLines() && heights.Defined(i, k); }
@@ -90,5 +95,6 @@ std::unique_ptr<PictureLayer> ColourBarMarginLayer();
 std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);
+std::unique_ptr<PictureLayer> LevelLinesLayer();
 
 }  // namespace zsurf

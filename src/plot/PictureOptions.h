@@ -15,14 +15,22 @@ inline constexpr int GridIntervals = 40;
 // grid; the last fills the view's buffer of 801 points.
 inline constexpr std::array<int, 5> GridLineChoices = {GridIntervals + 1, 81, 161, 401, 801};
 
+// The levels that level lines aim at unless told otherwise, and the counts
+// that may be asked for.
+inline constexpr int DefaultLevelCount = 10;
+inline constexpr int LevelCountLowest = 1, LevelCountHighest = 200;
+inline constexpr std::array<int, 4> LevelCountChoices = {5, 10, 20, 40};
+
 struct PictureOptions {
   bool HiddenLines = false;  // hide what the surface's own cells cover
   bool Colour = false;       // colour each segment by its height
   bool Box = false;          // the box of the sampled region, with axes and ticks
   bool Gaps = false;         // leave out points where the formula is undefined
   int GridLines = GridLineChoices.front();
-  bool Surface = false;  // the surface filled, hiding what lies behind it
-  bool Mesh = true;      // the grid's lines drawn over the filled surface
+  bool Surface = false;                // the surface filled, hiding what lies behind it
+  bool Mesh = true;                    // the grid's lines drawn over the filled surface
+  bool Levels = false;                 // lines of constant height at round levels
+  int LevelCount = DefaultLevelCount;  // about how many levels
 
   // Hidden lines, colour, the box and the surface need every height before
   // the first line.

@@ -94,6 +94,10 @@ class SurfaceHeights {
   // With gaps on: how many points were left out so far, and the first failure.
   int UndefinedPoints() const { return undefined_; }
   const PointFailure& FirstUndefined() const { return firstUndefined_; }
+  // What the heights were prepared for, and the formula compiled for them
+  // (for what reads values between the grid's points).
+  const std::optional<Source>& CurrentSource() const { return source_; }
+  const DecodedProgram& Program() const { return decoded_; }
 
   // How many threads may evaluate many lines at once: 1 or 2 (the default).
   // The result is the same either way; tests and benchmarks force each.

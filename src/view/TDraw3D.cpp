@@ -103,6 +103,8 @@ TDraw3D::TDraw3D(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   ui_->Image->installEventFilter(this);
   ui_->Image->setAccessibleName("Picture");
   ui_->StatusLine->setAccessibleName("Status line");
+  // Moves without a button show the point under the pointer.
+  ui_->Image->setMouseTracking(true);
   // The keys act while the view window is active, whichever child has the focus.
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -175,15 +177,20 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       }
       dragButton_ = mouse->button();
       dragFrom_ = mouse->position().toPoint();
+      dragMoved_ = false;
       setFocus(Qt::MouseFocusReason);
       return true;
     }
     case QEvent::MouseMove: {
-      if (dragButton_ == Qt::NoButton) return false;
+      if (dragButton_ == Qt::NoButton) {
+        emit PointerMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+      }
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       const QPoint by = at - dragFrom_;
       if (by.isNull()) return true;
       dragFrom_ = at;
+      dragMoved_ = true;
       if (dragButton_ == Qt::LeftButton) {
         // Dragging upwards looks from higher up.
         emit TurnRequested(-DegreesPerPixel * by.x(), -DegreesPerPixel * by.y());
@@ -192,11 +199,20 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       }
       return true;
     }
-    case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() != dragButton_) return false;
+    case QEvent::Leave:
+      emit PointerLeft();
+      return false;
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != dragButton_) return false;
       dragButton_ = Qt::NoButton;
       emit DragEnded();
+      // A right click that did not move asks for the picture's menu there.
+      if (mouse->button() == Qt::RightButton && !dragMoved_) {
+        emit MenuRequested(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+      }
       return true;
+    }
     case QEvent::Wheel: {
       const auto* wheel = static_cast<QWheelEvent*>(event);
       wheelRest_ += wheel->angleDelta().y();

@@ -105,6 +105,12 @@ class TDraw3D : public QMainWindow, public View3D {
   void StopRequested();
   // The mouse button of a drag was released.
   void DragEnded();
+  // The pointer moved over the image without a button, to this pixel; or
+  // left the image.
+  void PointerMoved(QPoint at);
+  void PointerLeft();
+  // A right click without a drag at this pixel (and this point of the screen).
+  void MenuRequested(QPoint at, QPoint global);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,7 +123,8 @@ class TDraw3D : public QMainWindow, public View3D {
   std::unique_ptr<LabelPainter> textPainter_;  // the labels' text, drawn by Qt
   QPoint dragFrom_;
   Qt::MouseButton dragButton_ = Qt::NoButton;
-  int wheelRest_ = 0;  // wheel units not yet a whole step
+  bool dragMoved_ = false;  // the drag's button is down and it has moved
+  int wheelRest_ = 0;       // wheel units not yet a whole step
 };
 
 }  // namespace zsurf

@@ -87,6 +87,24 @@ TEST(CommandLine, ViewOptionsAndOutput) {
        {.Box = true, .GridLines = 801},
        CommandLine::Action::Start,
        PictureFormat::Png},
+      // The level lines' count may be left out, then it is the default.
+      {{"--levels"}, {.Levels = true}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--levels", "20"},
+       {.Levels = true, .LevelCount = 20},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
+      {{"--levels=3", "--box"},
+       {.Box = true, .Levels = true, .LevelCount = 3},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
+      {{"--levels", "--box"},
+       {.Box = true, .Levels = true},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
+      {{"--box", "-levels"},
+       {.Box = true, .Levels = true},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
       {{"--output", "a.png"}, {}, CommandLine::Action::Draw, PictureFormat::Png},
       {{"--output", "dir/A.SVG"}, {}, CommandLine::Action::Draw, PictureFormat::Svg},
       {{"--output=a.pdf", "--colour"},
@@ -102,6 +120,8 @@ TEST(CommandLine, ViewOptionsAndOutput) {
     EXPECT_EQ(line.format, c.format);
   }
   EXPECT_EQ(Parse({"-platform", "offscreen"}).platform, "offscreen");
+  EXPECT_EQ(Parse({"--levels-csv", "l.csv"}).levelsCsv, "l.csv");
+  EXPECT_EQ(Parse({}).levelsCsv, std::nullopt);
   EXPECT_EQ(Parse({"--help"}).action, CommandLine::Action::Help);
   EXPECT_EQ(Parse({"-h"}).action, CommandLine::Action::Help);
   EXPECT_EQ(Parse({"--version"}).action, CommandLine::Action::Version);
@@ -126,6 +146,10 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--to", "end"}, "--to: \"end\" is not a number"},
       {{"--grid", "50"}, "--grid: \"50\" is not 41, 81, 161, 401 or 801"},
       {{"--grid", "many"}, "--grid"},
+      {{"--levels", "0"}, "--levels: \"0\" is not 1 to 200"},
+      {{"--levels", "201"}, "--levels: \"201\" is not 1 to 200"},
+      {{"--levels", "many"}, "unexpected argument: many"},
+      {{"--levels", "--levels", "5"}, "--levels is given more than once"},
       {{"--output", "picture.gif"}, "does not end in .png, .svg or .pdf"},
       {{"--output", "picture"}, "does not end in .png, .svg or .pdf"},
       {{"--output", ""}, "--output"},
@@ -180,14 +204,14 @@ TEST_F(ControlPanel, TheCommandLinesDefaultsAreThePanels) {
 TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) {
   const std::vector<std::uint8_t> white = Raster();
   FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
-                                     "--grid", "161", "--to", "3"}));
+                                     "--grid", "161", "--levels", "--to", "3"}));
   EXPECT_EQ(Edit("EditRov")->text(), "x*y");
   EXPECT_EQ(Edit("EditX1")->text(), "-6");
   EXPECT_EQ(Edit("EditY2")->text(), "4.00");  // 9 wide: 6 high from -2
   EXPECT_EQ(Edit("EditT")->text(), "2");
   EXPECT_EQ(Edit("EditTEnd")->text(), "3");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
-  EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161}));
+  EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161, .Levels = true}));
   // The View menu marks what the options are; the mesh, on by default, is
   // greyed while the surface is off.
   QStringList checked, greyed;
@@ -197,7 +221,8 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
     if (commands[i]->isChecked()) checked << commands[i]->text();
     if (!commands[i]->isEnabled()) greyed << commands[i]->text();
   }
-  EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "161 x 161 lines"}));
+  EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "&Level lines",
+                                  "161 x 161 lines", "About &10 levels"}));
   EXPECT_EQ(greyed, QStringList{"&Mesh"});
   QApplication::processEvents();
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -177,6 +178,19 @@ TEST_F(ExploreByHand, EveryStepDrawsWhatStartDrawsForTheFieldsShown) {
     EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
     EXPECT_EQ(Texts(), texts);  // Start found nothing to recompute
   }
+}
+
+// With level lines (on the surface, on the box's floor, hidden where the
+// surface covers them, marked on the colour bar) a frame is Start's picture.
+TEST_F(ExploreByHand, FramesWithLevelLinesAreStartsPictures) {
+  panel.SetOptions({.HiddenLines = true, .Colour = true, .Box = true, .Levels = true});
+  ClickStart();
+  Drag(Qt::LeftButton, {300, 200}, {{320, 190}, {341, 180}});
+  const std::vector<std::uint8_t> frame = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
+  Key(Qt::Key_Down);
+  const std::vector<std::uint8_t> next = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), next);
 }
 
 // Heights are kept while only angles and scale change, and the picture
@@ -550,6 +564,43 @@ TEST_F(ExploreByHand, TheGapLineSaysHowManyPointsAreLeftOutAndWhy) {
     EXPECT_EQ(StatusLine(), QString(c.line)) << c.formula;
     EXPECT_FALSE(none.seen) << c.formula;
   }
+}
+
+// Moving over the picture without a button shows the surface's point under
+// the pointer, which projects back onto the pointer, with z = f(x, y); off
+// the surface a dash; leaving the picture brings back the drawing's line.
+TEST_F(ExploreByHand, ThePointUnderThePointerIsInTheStatusLine) {
+  Edit("EditRov")->setText("x+y");
+  ClickStart();
+  const auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), Image()->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(Image(), &move);
+    Settle();
+  };
+  for (const auto& [x, y] : {std::pair{0.5, -0.25}, {-1.5, 1.5}, {1.0, 1.0}}) {
+    const PicturePoint p = View().UnroundedPictureOf({x, y, x + y});
+    const QPoint at(int(std::lround(p.x)), int(std::lround(p.y)));
+    moveTo(at);
+    const QStringList parts = StatusLine().split(", ");
+    ASSERT_EQ(parts.size(), 3) << StatusLine().toStdString();
+    ASSERT_TRUE(parts[0].startsWith("x = ") && parts[1].startsWith("y = ") &&
+                parts[2].startsWith("z = "));
+    const double sx = parts[0].mid(4).toDouble(), sy = parts[1].mid(4).toDouble(),
+                 sz = parts[2].mid(4).toDouble();
+    EXPECT_EQ(sz, sx + sy);
+    const PicturePoint back = View().UnroundedPictureOf({sx, sy, sz});
+    EXPECT_LT(std::hypot(back.x - at.x(), back.y - at.y()), 1);
+  }
+  moveTo({2, 2});
+  EXPECT_EQ(StatusLine(), QString::fromUtf8("\u2014"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Image(), &leave);
+  EXPECT_EQ(StatusLine(), QString());
+  // A drag still turns the view.
+  const QString alfa = Edit("EditAlfa")->text();
+  Drag(Qt::LeftButton, {300, 200}, {{340, 200}});
+  EXPECT_NE(Edit("EditAlfa")->text(), alfa);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST_F(ControlPanel, TheViewMenuHoldsTheOptionsInOrderWithTheirKeys) {
       {"&Hidden lines", "H"}, {"&Colour by height", "C"},
       {"&Box and axes", "B"}, {"&Surface", "S"},
       {"&Mesh", ""},          {"&Gaps where undefined", "G"},
-      {"G&rid", ""},
+      {"G&rid", ""},          {"&Level lines", "L"},
+      {"Level co&unt", ""},
   };
   const QList<QAction*> items = View().ViewMenu()->actions();
   ASSERT_EQ(items.size(), qsizetype(std::size(view)));
@@ -50,14 +51,18 @@ TEST_F(ControlPanel, TheViewMenuHoldsTheOptionsInOrderWithTheirKeys) {
     EXPECT_EQ(items[i]->shortcut(), QKeySequence(view[i].second)) << view[i].first.toStdString();
     EXPECT_EQ(items[i]->isCheckable(), i >= 2 && items[i]->menu() == nullptr);
   }
-  ASSERT_NE(items.last()->menu(), nullptr);
+  ASSERT_NE(items[8]->menu(), nullptr);
   QStringList grid;
-  for (const QAction* item : items.last()->menu()->actions()) {
+  for (const QAction* item : items[8]->menu()->actions()) {
     grid << item->text() + " " + item->shortcut().toString();
   }
   EXPECT_EQ(grid,
             (QStringList{"41 x 41 lines Ctrl+1", "81 x 81 lines Ctrl+2", "161 x 161 lines Ctrl+3",
                          "401 x 401 lines Ctrl+4", "801 x 801 lines Ctrl+5"}));
+  QStringList levels;
+  for (const QAction* item : items.last()->menu()->actions()) levels << item->text();
+  EXPECT_EQ(levels, (QStringList{"About &5 levels", "About &10 levels", "About &20 levels",
+                                 "About &40 levels"}));
 }
 
 // One panel through a series of options: each mark follows, on and off again.
@@ -66,17 +71,21 @@ TEST_F(ControlPanel, TheMenuMarksTheOptionsSetOnThePanel) {
     PictureOptions options;
     QStringList checked, greyed;
   } cases[] = {
-      {{}, {"&Mesh", "41 x 41 lines"}, {"&Mesh"}},
-      {{.Surface = true}, {"&Surface", "&Mesh", "41 x 41 lines"}, {}},
-      {{.Surface = true, .Mesh = false}, {"&Surface", "41 x 41 lines"}, {}},
-      {{.Mesh = false}, {"41 x 41 lines"}, {"&Mesh"}},
+      {{}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {"&Mesh"}},
+      {{.Surface = true}, {"&Surface", "&Mesh", "41 x 41 lines", "About &10 levels"}, {}},
+      {{.Surface = true, .Mesh = false}, {"&Surface", "41 x 41 lines", "About &10 levels"}, {}},
+      {{.Mesh = false}, {"41 x 41 lines", "About &10 levels"}, {"&Mesh"}},
       {{.HiddenLines = true, .Box = true, .GridLines = 801},
-       {"&Hidden lines", "&Box and axes", "&Mesh", "801 x 801 lines"},
+       {"&Hidden lines", "&Box and axes", "&Mesh", "801 x 801 lines", "About &10 levels"},
        {"&Mesh"}},
       {{.Colour = true, .Gaps = true, .GridLines = 81},
-       {"&Colour by height", "&Mesh", "&Gaps where undefined", "81 x 81 lines"},
+       {"&Colour by height", "&Mesh", "&Gaps where undefined", "81 x 81 lines", "About &10 levels"},
        {"&Mesh"}},
-      {{}, {"&Mesh", "41 x 41 lines"}, {"&Mesh"}},
+      {{.Levels = true, .LevelCount = 20},
+       {"&Mesh", "&Level lines", "41 x 41 lines", "About &20 levels"},
+       {"&Mesh"}},
+      {{.LevelCount = 7}, {"&Mesh", "41 x 41 lines"}, {"&Mesh"}},
+      {{}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {"&Mesh"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.checked.join(", ").toStdString());
@@ -105,6 +114,14 @@ TEST_F(ControlPanel, TheMenuItemsAndTheirKeysSetTheOptions) {
   EXPECT_FALSE(mesh->isChecked());
   QTest::keyClick(&View(), Qt::Key_H);
   EXPECT_TRUE(panel.Options().HiddenLines);
+  QTest::keyClick(&View(), Qt::Key_L);
+  EXPECT_TRUE(panel.Options().Levels);
+  QAction* twenty = Item(View().ViewMenu(), "About &20 levels");
+  ASSERT_NE(twenty, nullptr);
+  twenty->trigger();
+  EXPECT_EQ(panel.Options().LevelCount, 20);
+  QTest::keyClick(&View(), Qt::Key_L);
+  EXPECT_FALSE(panel.Options().Levels);
 }
 
 TEST(PictureOptions, TheSurfaceNeedsEveryHeightFirst) {

@@ -1,0 +1,303 @@
+#include "plot/LevelLines.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "numeric/Numeric.h"
+#include "view/View3D.h"
+
+namespace zsurf {
+
+namespace {
+
+// m x 10^k, rounded once: the product of two exact integers, or their
+// quotient where k < 0, so that a decimal level comes out as the double
+// nearest it.
+double DecimalValue(Extended m, int k) {
+  if (k >= 0) return StoreDouble(m * std::pow(Extended{10}, Extended(k)));
+  return StoreDouble(m / std::pow(Extended{10}, Extended(-k)));
+}
+
+// f(x, y) through the heights' own evaluator, or nothing where it fails.
+std::optional<double> ValueAt(View3D& view, const DecodedProgram& program, double x, double y) {
+  view.VarX = x;
+  view.VarY = y;
+  std::string error;
+  try {
+    const double z = view.EvaluateFormula(program, error);
+    if (!error.empty()) return std::nullopt;
+    return z;
+  } catch (const FloatingPointFault&) {
+    return std::nullopt;
+  }
+}
+
+// The level's crossings of one level, the cells' segments between them and
+// the lines the segments join into.
+class LevelTracer {
+ public:
+  LevelTracer(View3D& view, const SurfaceHeights& heights)
+      : view_(view),
+        heights_(heights),
+        program_(heights.Program()),
+        lines_(heights.Lines()),
+        columns_(std::min(heights.EvaluatedLines(), heights.Lines())),
+        crossing_(2 * std::size_t(lines_) * lines_),
+        known_(crossing_.size(), 0),
+        first_(crossing_.size(), -1),
+        second_(crossing_.size(), -1) {}
+
+  void Trace(double level, std::vector<LevelLine>& out) {
+    level_ = level;
+    for (const int edge : touched_) {
+      known_[edge] = 0;
+      first_[edge] = second_[edge] = -1;
+    }
+    touched_.clear();
+    segments_.clear();
+    for (int i = 0; i + 1 < columns_; ++i) {
+      for (int k = 0; k + 1 < lines_; ++k) Cell(i, k);
+    }
+    Join(out);
+  }
+
+ private:
+  // Edges along x, from (i, k) to (i + 1, k), then edges along y, from
+  // (i, k) to (i, k + 1).
+  int AlongX(int i, int k) const { return i * lines_ + k; }
+  int AlongY(int i, int k) const { return lines_ * lines_ + i * lines_ + k; }
+  bool Above(int i, int k) const { return heights_.Z(i, k) >= level_; }
+
+  void Cell(int i, int k) {
+    const int ci[4] = {i, i + 1, i + 1, i}, ck[4] = {k, k, k + 1, k + 1};
+    bool above[4];
+    for (int c = 0; c < 4; ++c) {
+      if (!heights_.Defined(ci[c], ck[c])) return;
+      above[c] = Above(ci[c], ck[c]);
+    }
+    // Edge e runs from corner e to corner e + 1 (mod 4).
+    const int edges[4] = {AlongX(i, k), AlongY(i + 1, k), AlongX(i, k + 1), AlongY(i, k)};
+    int crossed[4], count = 0;
+    for (int e = 0; e < 4; ++e) {
+      if (above[e] != above[(e + 1) % 4]) crossed[count++] = e;
+    }
+    if (count == 2) {
+      Segment(edges[crossed[0]], edges[crossed[1]]);
+      return;
+    }
+    if (count != 4) return;
+    // A saddle: the corners on the other side from the centre are cut off,
+    // each by the two edges that meet there.
+    const std::optional<double> centre =
+        ValueAt(view_, program_, StoreDouble((Extended(heights_.X(i)) + heights_.X(i + 1)) / 2),
+                StoreDouble((Extended(heights_.Y(k)) + heights_.Y(k + 1)) / 2));
+    bool centreAbove;
+    if (centre) {
+      centreAbove = *centre >= level_;
+    } else {
+      Extended sum = 0;
+      for (int c = 0; c < 4; ++c) sum += heights_.Z(ci[c], ck[c]);
+      centreAbove = sum / 4 >= level_;
+    }
+    for (int c = 0; c < 4; ++c) {
+      if (above[c] != centreAbove) Segment(edges[(c + 3) % 4], edges[c]);
+    }
+  }
+
+  void Segment(int a, int b) {
+    const int index = int(segments_.size());
+    segments_.push_back({a, b});
+    for (const int edge : {a, b}) {
+      if (first_[edge] < 0) touched_.push_back(edge);
+      (first_[edge] < 0 ? first_[edge] : second_[edge]) = index;
+    }
+  }
+
+  const LevelVertex& Crossing(int edge) {
+    if (!known_[edge]) {
+      crossing_[edge] = FindCrossing(edge);
+      known_[edge] = 1;
+    }
+    return crossing_[edge];
+  }
+
+  // Bisection between the edge's end below the level and its end on or above
+  // it, down to neighbouring doubles or a point where the formula fails;
+  // then the end whose value is nearer the level.
+  LevelVertex FindCrossing(int edge) {
+    const bool alongX = edge < lines_ * lines_;
+    const int base = alongX ? edge : edge - lines_ * lines_;
+    const int i = base / lines_, k = base % lines_;
+    const int i2 = alongX ? i + 1 : i, k2 = alongX ? k : k + 1;
+    double low = alongX ? heights_.X(i) : heights_.Y(k);
+    double high = alongX ? heights_.X(i2) : heights_.Y(k2);
+    double lowValue = heights_.Z(i, k), highValue = heights_.Z(i2, k2);
+    if (lowValue >= level_) {
+      std::swap(low, high);
+      std::swap(lowValue, highValue);
+    }
+    const auto at = [&](double t) {
+      return alongX ? LevelVertex{t, heights_.Y(k)} : LevelVertex{heights_.X(i), t};
+    };
+    if (highValue == level_) return at(high);
+    for (int step = 0; step < 200; ++step) {
+      const double middle = StoreDouble((Extended(low) + high) / 2);
+      if (middle == low || middle == high) break;
+      const LevelVertex point = at(middle);
+      const std::optional<double> value = ValueAt(view_, program_, point.x, point.y);
+      if (!value) break;
+      if (*value == level_) return point;
+      if (*value > level_) {
+        high = middle;
+        highValue = *value;
+      } else {
+        low = middle;
+        lowValue = *value;
+      }
+    }
+    const Extended belowBy = Extended(level_) - lowValue, aboveBy = highValue - Extended(level_);
+    return at(belowBy < aboveBy ? low : high);
+  }
+
+  int Other(int segment, int edge) const {
+    return segments_[segment][0] == edge ? segments_[segment][1] : segments_[segment][0];
+  }
+  int Degree(int edge) const { return (first_[edge] >= 0) + (second_[edge] >= 0); }
+
+  // Open lines first, each from an end (at the border or a gap), then the
+  // closed ones.
+  void Join(std::vector<LevelLine>& out) {
+    std::vector<std::uint8_t> used(segments_.size(), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int s = 0; s < int(segments_.size()); ++s) {
+        if (used[s]) continue;
+        int start = segments_[s][0];
+        if (pass == 0) {
+          if (Degree(start) != 1) start = segments_[s][1];
+          if (Degree(start) != 1) continue;
+        }
+        LevelLine line{level_, {Crossing(start)}, pass == 1};
+        int segment = s, edge = start;
+        while (true) {
+          used[segment] = 1;
+          edge = Other(segment, edge);
+          if (pass == 1 && edge == start) break;
+          line.vertices.push_back(Crossing(edge));
+          const int next = first_[edge] == segment ? second_[edge] : first_[edge];
+          if (next < 0 || used[next]) break;
+          segment = next;
+        }
+        out.push_back(std::move(line));
+      }
+    }
+  }
+
+  View3D& view_;
+  const SurfaceHeights& heights_;
+  const DecodedProgram& program_;
+  const int lines_, columns_;
+  double level_ = 0;
+  std::vector<LevelVertex> crossing_;
+  std::vector<std::uint8_t> known_;
+  std::vector<int> first_, second_;  // the segments at each edge
+  std::vector<int> touched_;
+  std::vector<std::array<int, 2>> segments_;
+};
+
+void AppendNumber(std::string& text, double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::vector<double> RoundLevels(double low, double high, int count) {
+  if (count < 1 || !std::isfinite(low) || !std::isfinite(high) || !(low < high)) return {};
+  const Extended raw = (Extended(high) - low) / count;
+  int k = int(std::floor(std::log10(raw)));
+  const Extended power = std::pow(Extended{10}, Extended(k));
+  int m = 10;
+  for (const int factor : {1, 2, 5}) {
+    // A step within rounding of the raw one is taken: 0.1 / 5 is 0.02.
+    if (factor * power >= raw * (1 - 1e-12L)) {
+      m = factor;
+      break;
+    }
+  }
+  if (m == 10) {
+    m = 1;
+    ++k;
+  }
+  const Extended step = m * std::pow(Extended{10}, Extended(k));
+  std::vector<double> levels;
+  const Extended first = std::ceil(low / step), last = std::floor(high / step);
+  for (Extended n = first; n <= last && levels.size() < std::size_t(4 * count + 4); ++n) {
+    const double level = DecimalValue(n * m, k);
+    if (level > low && level < high) levels.push_back(level);
+  }
+  return levels;
+}
+
+LevelSet ComputeLevelLines(View3D& view, const SurfaceHeights& heights, int count) {
+  LevelSet set;
+  const int columns = std::min(heights.EvaluatedLines(), heights.Lines());
+  bool any = false;
+  for (int i = 0; i < columns; ++i) {
+    for (int k = 0; k < heights.Lines(); ++k) {
+      if (!heights.Defined(i, k)) continue;
+      const double z = heights.Z(i, k);
+      set.low = any ? std::min(set.low, z) : z;
+      set.high = any ? std::max(set.high, z) : z;
+      any = true;
+    }
+  }
+  if (!any) return set;
+  set.levels = RoundLevels(set.low, set.high, count);
+  if (set.levels.empty()) return set;
+  const double x = view.VarX, y = view.VarY;
+  LevelTracer tracer(view, heights);
+  for (const double level : set.levels) tracer.Trace(level, set.lines);
+  view.VarX = x;
+  view.VarY = y;
+  return set;
+}
+
+std::string LevelsCsv(const LevelSet& set) {
+  std::string text;
+  for (std::size_t n = 0; n < set.lines.size(); ++n) {
+    const LevelLine& line = set.lines[n];
+    if (n > 0) text += '\n';
+    const auto write = [&](const LevelVertex& vertex) {
+      AppendNumber(text, line.level);
+      text += ',';
+      AppendNumber(text, vertex.x);
+      text += ',';
+      AppendNumber(text, vertex.y);
+      text += '\n';
+    };
+    for (const LevelVertex& vertex : line.vertices) write(vertex);
+    if (line.closed && !line.vertices.empty()) write(line.vertices.front());
+  }
+  return text;
+}
+
+const LevelSet& LevelCache::For(View3D& view, const SurfaceHeights& heights, int count) {
+  const std::optional<SurfaceHeights::Source>& source = heights.CurrentSource();
+  if (!source) {
+    key_.reset();
+    set_ = {};
+    return set_;
+  }
+  Key key{*source, heights.EvaluatedLines(), count};
+  if (key_ != key) {
+    set_ = ComputeLevelLines(view, heights, count);
+    key_ = std::move(key);
+  }
+  return set_;
+}
+
+}  // namespace zsurf
