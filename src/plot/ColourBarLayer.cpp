@@ -106,7 +106,7 @@ class ColourBar : public PictureLayer {
     const HeightRange& scale = *context.colourScale;
     if (scale.high == scale.low) return;
     const double bottom = bar.bottom - 1, top = bar.top;
-    for (const double level : context.levels) {
+    for (const double level : context.levelHeights) {
       const double fraction = (level - scale.low) / (scale.high - scale.low);
       if (!(fraction >= 0 && fraction <= 1)) continue;
       const double y = bottom - fraction * (bottom - top);

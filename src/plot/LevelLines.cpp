@@ -25,11 +25,10 @@ double DecimalValue(Extended m, int k) {
 std::optional<double> ValueAt(View3D& view, const DecodedProgram& program, double x, double y) {
   view.VarX = x;
   view.VarY = y;
-  std::string error;
   try {
-    const double z = view.EvaluateFormula(program, error);
-    if (!error.empty()) return std::nullopt;
-    return z;
+    const EvaluationResult result = view.EvaluateFormula(program);
+    if (result.Error) return std::nullopt;
+    return result.Value;
   } catch (const FloatingPointFault&) {
     return std::nullopt;
   }

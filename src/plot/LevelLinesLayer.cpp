@@ -30,7 +30,7 @@ class LevelLines : public PictureLayer {
       DrawLine(context, line, line.level,
                context.options.Colour ? context.ColourOf(line.level) : LineColour);
     }
-    context.levels = set.levels;
+    context.levelHeights = set.levels;
     return LayerStep::Finished;
   }
 

@@ -58,7 +58,7 @@ class PictureContext {
   // keeps its colours when moved or zoomed. Set by the height scale.
   std::optional<HeightRange> drawnHeights, colourScale;
   // The heights of the level lines drawn, which the colour bar marks.
-  std::vector<double> levels;
+  std::vector<double> levelHeights;
 
   int Lines() const { return heights.Lines(); }
   bool Defined(int i, int k) const { return i < heights.EvaluatedLines() && heights.Defined(i, k); }

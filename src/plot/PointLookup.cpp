@@ -14,11 +14,10 @@ namespace {
 std::optional<double> ValueAt(View3D& view, const DecodedProgram& program, double x, double y) {
   view.VarX = x;
   view.VarY = y;
-  std::string error;
   try {
-    const double z = view.EvaluateFormula(program, error);
-    if (!error.empty() || !std::isfinite(z)) return std::nullopt;
-    return z;
+    const EvaluationResult result = view.EvaluateFormula(program);
+    if (result.Error || !std::isfinite(result.Value)) return std::nullopt;
+    return result.Value;
   } catch (const FloatingPointFault&) {
     return std::nullopt;
   }

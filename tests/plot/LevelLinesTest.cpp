@@ -60,8 +60,7 @@ struct Surface {
   double Value(double x, double y) {
     view.VarX = x;
     view.VarY = y;
-    std::string error;
-    return view.EvaluateFormula(heights.Program(), error);
+    return view.EvaluateFormula(heights.Program()).Value;
   }
 };
 

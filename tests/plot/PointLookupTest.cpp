@@ -44,8 +44,7 @@ TEST_P(PointUnderThePointer, ReprojectsOntoThePointerWithZAsTheEvaluatorGivesIt)
       ++found;
       view.VarX = point->x;
       view.VarY = point->y;
-      std::string error;
-      EXPECT_EQ(point->z, view.EvaluateFormula(heights.Program(), error));
+      EXPECT_EQ(point->z, view.EvaluateFormula(heights.Program()).Value);
       const PicturePoint back = view.UnroundedPictureOf({point->x, point->y, point->z});
       const double offset = std::hypot(back.x - column, back.y - row);
       EXPECT_LT(offset, 1) << column << ", " << row;
