@@ -88,8 +88,7 @@ class QuitAfterDrawing : public QObject {
   QuitAfterDrawing(QObject* parent, std::function<bool()> postpone)
       : QObject(parent), postpone_(std::move(postpone)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit &&
-           postpone_();
+    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit && postpone_();
   }
 
  private:
@@ -213,6 +212,8 @@ void TControl_Panel::SetDraw3D() {
 
 void TControl_Panel::BuildMenus() {
   QMenu* file = Draw3D->FileMenu();
+  BuildSessionMenu(*file);
+  file->addSeparator();
   file->addAction("&Copy picture", QKeySequence::Copy, this, &TControl_Panel::CopyPicture);
   file->addAction("&Save picture...", QKeySequence::Save, this, &TControl_Panel::SavePicture);
   file->addAction("&Print...", QKeySequence::Print, this, &TControl_Panel::PrintPicture);
