@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "panel/SessionFiles.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
 
@@ -108,9 +109,13 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
       "levels-csv", "Writes the level lines' vertices into the file as level,x,y lines.", "file");
   const QCommandLineOption output(
       "output", "Draws into the file (.png, .svg or .pdf) without a window, and ends.", "file");
+  const QCommandLineOption session(
+      "session", "Starts from the session in the file; the options given override it.", "file");
+  const QCommandLineOption saveSession(
+      "save-session", "Writes the session the options describe into the file, and ends.", "file");
   QCommandLineOption platform("platform", "Qt's window system.", "name");
   platform.setFlags(QCommandLineOption::HiddenFromHelp);
-  options << output << levelsCsv << platform;
+  options << output << levelsCsv << session << saveSession << platform;
   parser.addOptions(options);
 
   if (!parser.parse(arguments)) return Failed(parser, parser.errorText());
@@ -128,11 +133,32 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     line.text = "zsurf " + ZsurfVersion() + "\n";
     return line;
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    return Failed(parser, "unexpected argument: " + parser.positionalArguments().constFirst());
+  QStringList positional = parser.positionalArguments();
+  std::optional<QString> sessionFile;
+  if (parser.isSet(session)) sessionFile = parser.value(session);
+  if (!sessionFile && positional.size() == 1 && positional.constFirst().endsWith(".zsurf")) {
+    sessionFile = positional.takeFirst();
+  }
+  if (!positional.isEmpty()) {
+    return Failed(parser, "unexpected argument: " + positional.constFirst());
+  }
+  // The session's lines count as given, under the options given here.
+  Session fromFile;
+  if (sessionFile) {
+    const SessionFileReading reading = ReadSessionFile(*sessionFile);
+    if (!reading.session) {
+      CommandLine refused;
+      refused.action = CommandLine::Action::Error;
+      refused.text = "zsurf: " + reading.error + "\n";
+      return refused;
+    }
+    fromFile = *reading.session;
+    line.options = fromFile.options;
   }
   for (const PanelFieldInfo& field : PanelFieldInfos) {
-    const QString text = parser.value(field.option);
+    const std::optional<std::string>& saved = fromFile.fields[IndexOf(field.field)];
+    const QString text = !parser.isSet(field.option) && saved ? QString::fromStdString(*saved)
+                                                              : parser.value(field.option);
     if (field.IsNumber()) {
       const FieldReading number = ReadFieldNumber(text.toStdString());
       if (number.outOfRange) {
@@ -144,7 +170,7 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
       }
     }
     line.fields[IndexOf(field.field)] = text;
-    if (parser.isSet(field.option)) line.given.insert(field.field);
+    if (parser.isSet(field.option) || saved) line.given.insert(field.field);
   }
   // The upper y follows the other three as the panel's SetY2 writes it.
   const auto given = [&](PanelField field) { return line.given.contains(field); };
@@ -165,6 +191,7 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     if (parser.isSet(option.flag)) line.options.*option.member = !option.flagTurnsOff;
   }
   for (const CountOption& option : CountOptions) {
+    if (sessionFile && !parser.isSet(option.flag)) continue;
     const QString text = parser.value(option.flag);
     bool isNumber = false;
     const int count = text.trimmed().toInt(&isNumber);
@@ -178,6 +205,14 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
   }
   if (parser.isSet(levelsCsv)) line.levelsCsv = parser.value(levelsCsv);
   if (parser.isSet(platform)) line.platform = parser.value(platform);
+  if (parser.isSet(output) && parser.isSet(saveSession)) {
+    return Failed(parser, "--output and --save-session cannot be given together");
+  }
+  if (parser.isSet(saveSession)) {
+    line.output = parser.value(saveSession);
+    if (line.output.isEmpty()) return Failed(parser, "--save-session: no file");
+    line.action = CommandLine::Action::SaveSession;
+  }
   if (parser.isSet(output)) {
     // Refused before the file is touched, as Start refuses it before clearing.
     const PlotFields fields = FieldsOf(line);
@@ -197,6 +232,14 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     line.action = CommandLine::Action::Draw;
   }
   return line;
+}
+
+std::string SessionOf(const CommandLine& line) {
+  std::array<std::string, PanelFieldCount> texts;
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
+    texts[IndexOf(field.field)] = line.Text(field.field).toStdString();
+  }
+  return WriteSession(texts, line.options);
 }
 
 PlotFields FieldsOf(const CommandLine& line) {

@@ -1,8 +1,10 @@
 #pragma once
 // zsurf's command line: one option per field of the control panel
-// (PanelFieldInfos), one per View option (OptionTable.h), and --output, which
-// draws without any window. Parsing is apart from start-up so that it can be
-// tested without a display.
+// (PanelFieldInfos), one per View option (OptionTable.h), --output, which
+// draws without any window, --session, which starts from a session file (the
+// options given with it override its lines), and --save-session, which writes
+// the session the options describe without any window. Parsing is apart from start-up so that it
+// can be tested without a display.
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ namespace zsurf {
 inline constexpr int PictureWidth = 750, PictureHeight = 500;
 
 struct CommandLine {
-  enum class Action { Start, Draw, Help, Version, Error };
+  enum class Action { Start, Draw, SaveSession, Help, Version, Error };
   Action action = Action::Start;
   // Help: the help text; Version: the version line; Error: what is wrong,
   // then the usage.
@@ -33,7 +35,7 @@ struct CommandLine {
   std::set<PanelField> given;
   const QString& Text(PanelField field) const { return fields[IndexOf(field)]; }
   PictureOptions options;
-  QString output;  // Draw: the file
+  QString output;  // Draw: the file; SaveSession: the session file
   PictureFormat format = PictureFormat::Png;
   std::optional<QString> levelsCsv;  // where the level lines' vertices go
   std::optional<QString> platform;   // -platform, which Qt reads itself
@@ -42,11 +44,16 @@ struct CommandLine {
 // The program's version, as CMake's project gives it.
 QString ZsurfVersion();
 
-// Parses the arguments (the program's name first). A malformed number or one
+// Parses the arguments (the program's name first). A lone argument ending in
+// .zsurf is a session, as with --session; a session file that cannot be read
+// or is refused is an Error naming the file and the line. A malformed number or one
 // out of range (by the fields' own rule), an unknown grid, an unknown
 // extension of --output or an option given twice is an Error, like an unknown
 // option.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The session file's text for the line's fields and options.
+std::string SessionOf(const CommandLine& line);
 
 // The fields as numbers, for a drawing without the panel. Only for a parsed
 // command line, whose numbers were checked.

@@ -7,6 +7,7 @@
 
 #include "app/StartUp.h"
 #include "panel/ControlPanel.h"
+#include "panel/SessionFiles.h"
 
 int main(int argc, char* argv[]) {
   QStringList arguments;
@@ -24,6 +25,14 @@ int main(int argc, char* argv[]) {
     case Action::Error:
       std::fputs(qPrintable(line.text), stderr);
       return 2;
+    case Action::SaveSession:
+      if (const QString error = zsurf::WriteSessionFile(line.output, zsurf::SessionOf(line));
+          !error.isEmpty()) {
+        std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(line.output),
+                     qPrintable(error));
+        return 1;
+      }
+      return 0;
     case Action::Draw:
       return zsurf::DrawToFile(argv[0], line);
     case Action::Start:

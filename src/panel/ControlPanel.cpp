@@ -235,6 +235,8 @@ void TControl_Panel::SetDraw3D() {
 
 void TControl_Panel::BuildMenus() {
   QMenu* file = Draw3D->FileMenu();
+  BuildSessionMenu(*file);
+  file->addSeparator();
   file->addAction("&Copy picture", QKeySequence::Copy, this, &TControl_Panel::CopyPicture);
   file->addAction("&Save picture...", QKeySequence::Save, this, &TControl_Panel::SavePicture);
   file->addAction("&Print...", QKeySequence::Print, this, &TControl_Panel::PrintPicture);

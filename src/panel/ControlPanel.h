@@ -27,6 +27,7 @@
 // that caused it (until the mouse button is released, or Play is pressed
 // again).
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -42,6 +43,7 @@
 #include "view/TDraw3D.h"
 
 class QAction;
+class QMenu;
 class QLineEdit;
 class QPainter;
 
@@ -90,6 +92,17 @@ class TControl_Panel : public QWidget {
   // picture on show is drawn again with them when there is one.
   void SetOptions(const PictureOptions& options);
 
+  // Opens the session in the file: every field takes its text (the start-up
+  // text where it names none) and the options take its options, then the
+  // picture is drawn as Start draws it. A file that is refused changes
+  // nothing; the error names the file and the line.
+  QString OpenSession(const QString& path);
+  // Writes the fields' texts and the options into the file; empty, or why not.
+  QString SaveSession(const QString& path);
+  // The sessions opened or saved last, most recent first.
+  const QStringList& RecentSessions() const { return recentSessions_; }
+  static constexpr int RecentSessionCount = 8;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -101,6 +114,10 @@ class TControl_Panel : public QWidget {
   void SetY2();
 
   void BuildMenus();
+  void BuildSessionMenu(QMenu& file);
+  void ShowRecentSessions();
+  void RememberSession(const QString& path);
+  void OpenSessionReporting(const QString& path);
   void BuildOptionMenu();
   void ShowOptionsInMenu();
   QLineEdit& FieldEdit(PanelField field) const;
@@ -202,6 +219,10 @@ class TControl_Panel : public QWidget {
   bool interactionBroken_ = false;
   QTimer frameTimer_;
   long framesDrawn_ = 0;
+
+  QStringList recentSessions_;
+  QMenu* recentMenu_ = nullptr;
+  QString sessionFolder_;  // where the session dialogs open
 
   QTimer playTimer_;
   // The range Play walks: its start as the user typed it, kept while the t

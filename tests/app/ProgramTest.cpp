@@ -264,6 +264,82 @@ TEST_F(ControlPanel, OutputIsWhatStartDraws) {
   }
 }
 
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A session, written by --save-session or by hand, draws with --output what
+// its options themselves draw, bit for bit; options after it override it.
+TEST(Program, ASessionDrawsWhatItsOptionsDraw) {
+  QTemporaryDir folder;
+  const QStringList options = {
+      "--formula", "sin(x*y)+k", "--alfa",         "75",     "--beta", " 35,5", "--x1", "-4",
+      "--x2",      "4",          "--y2",           "3",      "--k",    "0.25",  "--to", "2",
+      "--box",     "--colour",   "--hidden-lines", "--grid", "81"};
+  const QString session = folder.filePath("s.zsurf");
+  ASSERT_EQ(Zsurf(QStringList{"--save-session", session} + options).code, 0);
+  const QByteArray text = Contents(session);
+  EXPECT_TRUE(text.startsWith("zsurf-session 1\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\n--beta  35,5\n")) << text.toStdString();
+
+  const QString direct = folder.filePath("direct.png"), viaSession = folder.filePath("via.png"),
+                byName = folder.filePath("name.png");
+  ASSERT_EQ(Zsurf(QStringList{"--output", direct} + options).code, 0);
+  ASSERT_EQ(Zsurf({"--session", session, "--output", viaSession}).code, 0);
+  ASSERT_EQ(Zsurf({session, "--output", byName}).code, 0);
+  EXPECT_FALSE(Contents(direct).isEmpty());
+  EXPECT_EQ(Contents(viaSession), Contents(direct));
+  EXPECT_EQ(Contents(byName), Contents(direct));
+
+  // An option after the session wins over its line.
+  const QString overridden = folder.filePath("over.png"), expected = folder.filePath("exp.png");
+  ASSERT_EQ(
+      Zsurf({"--session", session, "--alfa", "120", "--grid", "41", "--output", overridden}).code,
+      0);
+  QStringList changed = options;
+  changed[changed.indexOf("75")] = "120";
+  changed[changed.indexOf("81")] = "41";
+  ASSERT_EQ(Zsurf(QStringList{"--output", expected} + changed).code, 0);
+  EXPECT_EQ(Contents(overridden), Contents(expected));
+  EXPECT_NE(Contents(overridden), Contents(direct));
+}
+
+TEST(Program, ABadSessionIsRefusedWithItsFileAndLine) {
+  QTemporaryDir folder;
+  const struct {
+    const char* name;
+    QByteArray text;
+    QString says;  // after "FILE:"
+  } cases[] = {
+      {"empty", "", "1: not a zsurf session"},
+      {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "1: not a zsurf session"},
+      {"newer", "zsurf-session 7\n--alfa 3\n", "1: a session of a newer zsurf"},
+      {"unknown", "zsurf-session 1\n# fine\n--alfa 3\n--warp 9\n", "4: unknown option --warp"},
+      {"number", "zsurf-session 1\n--x2 3..5\n", "2: --x2: \"3..5\" is not a number"},
+      {"long", "zsurf-session 1\n--formula " + QByteArray(10000, 'x') + "\n",
+       "2: the line is longer than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString session = folder.filePath(QString(c.name) + ".zsurf");
+    QFile file(session);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.text);
+    file.close();
+    const QString png = folder.filePath(QString(c.name) + ".png");
+    const Ran run = Zsurf({"--session", session, "--output", png});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.startsWith("zsurf: " + session + ":" + c.says)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+  }
+  const Ran missing =
+      Zsurf({"--session", folder.filePath("none.zsurf"), "--output", folder.filePath("none.png")});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_TRUE(missing.err.startsWith("zsurf: " + folder.filePath("none.zsurf") + ": "));
+}
+
 // The options that --help lists are those the man page describes.
 TEST(Program, TheManPageAgreesWithHelp) {
   static const QRegularExpression helpOption(R"((?:^|[ ,])--?([a-z][a-z0-9-]*))");

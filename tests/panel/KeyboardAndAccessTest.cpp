@@ -126,7 +126,9 @@ TEST_F(ControlPanel, EveryMenuCommandHasAKeyOrAMnemonic) {
       EXPECT_TRUE(action->text().contains('&') || !action->shortcut().isEmpty());
     }
   }
-  const std::map<QString, QKeySequence> keys = {{"&Copy picture", QKeySequence::Copy},
+  const std::map<QString, QKeySequence> keys = {{"&Open session...", QKeySequence::Open},
+                                                {"Save s&ession...", QKeySequence("Ctrl+Shift+S")},
+                                                {"&Copy picture", QKeySequence::Copy},
                                                 {"&Save picture...", QKeySequence::Save},
                                                 {"&Print...", QKeySequence::Print},
                                                 {"&Quit", QKeySequence::Quit},
