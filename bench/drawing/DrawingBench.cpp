@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((zsurf::TurnFrame + suffix).c_str(), zsurf::DrawTurnFrames,
                                  zsurf::PlainOn(lines))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((zsurf::TurnSurfaceFrame + suffix).c_str(),
-                                 zsurf::DrawTurnFrames, zsurf::SurfaceOn(lines))
+    benchmark::RegisterBenchmark((zsurf::TurnSurfaceFrame + suffix).c_str(), zsurf::DrawTurnFrames,
+                                 zsurf::SurfaceOn(lines))
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark(zsurf::ZoomFrame, zsurf::DrawZoomFrames)
@@ -222,7 +222,9 @@ int main(int argc, char** argv) {
     const std::string suffix = "/" + std::to_string(lines);
     ratio(zsurf::TurnFrame + suffix, zsurf::Compute, lines == 801 ? " (at most 25)" : "");
     ratio(zsurf::TurnSurfaceFrame + suffix, zsurf::Compute,
-          lines == 801 ? " (at most 40)" : lines == 41 ? " (at most 2)" : "");
+          lines == 801  ? " (at most 40)"
+          : lines == 41 ? " (at most 2)"
+                        : "");
   }
   ratio(zsurf::ComputeHidden, zsurf::Compute, " (at most 3)");
   // The finest grid against the classic one and the next finest: its lines'

@@ -14,8 +14,10 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
       heights(heights),
       grid(scratch.grid),
       depth(scratch.depth),
+      laterDepth(scratch.laterDepth),
       corners(scratch.corners),
       shown(scratch.shown),
+      cellColours(scratch.cellColours),
       placer(canvas.Image().Width(), canvas.Image().Height()),
       tolerance(LineDepthTolerance(canvas)) {}
 
