@@ -2,7 +2,10 @@
 // program: the real control panel and view window under an X server, a drag
 // sent by xdotool through the X server as a user's hand would, and the frames
 // the panel drew counted over the drag's time.
-//   drag_rate [MOVES]   (DISPLAY must name an X server; bench/drag/measure starts one)
+//   drag_rate [MOVES] [--grid LINES] [--surface] [--colour] ...
+// The options are the command line's flags of the View menu's options, so
+// that the rate can be counted at every grid with every option on. (DISPLAY
+// must name an X server; bench/drag/measure starts one.)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,14 +15,51 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "panel/ControlPanel.h"
+#include "plot/OptionTable.h"
+
+namespace {
+
+// The options the flags set, or nothing after a message for one unknown.
+bool ReadOptions(int argc, char* argv[], int& moves, zsurf::PictureOptions& options) {
+  for (int a = 1; a < argc; ++a) {
+    const std::string argument = argv[a];
+    if (argument.rfind("--", 0) != 0) {
+      moves = std::atoi(argv[a]);
+      continue;
+    }
+    const std::string flag = argument.substr(2);
+    bool known = false;
+    for (const zsurf::SwitchOption& option : zsurf::SwitchOptions) {
+      if (flag != option.flag) continue;
+      options.*option.member = !option.flagTurnsOff;
+      known = true;
+    }
+    for (const zsurf::CountOption& option : zsurf::CountOptions) {
+      if (flag != option.flag || a + 1 >= argc) continue;
+      options.*option.member = std::atoi(argv[++a]);
+      known = true;
+    }
+    if (!known) {
+      std::fprintf(stderr, "drag_rate: unknown option %s\n", argv[a]);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
-  const int moves = argc > 1 ? std::atoi(argv[1]) : 400;
+  int moves = 400;
+  zsurf::PictureOptions options;
+  if (!ReadOptions(argc, argv, moves, options)) return 2;
   zsurf::TControl_Panel panel;
+  panel.SetOptions(options);
   panel.show();
   zsurf::TDraw3D& view = panel.View();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;
@@ -44,8 +84,8 @@ int main(int argc, char* argv[]) {
   QObject::connect(&xdotool, &QProcess::finished, &application, [&] {
     const double seconds = clock.elapsed() / 1000.0;
     const long frames = panel.FramesDrawn() - before;
-    std::printf("%d moves, %ld frames in %.2f s: %.0f frames/s\n", moves, frames, seconds,
-                frames / seconds);
+    std::printf("%d moves, %d lines, %ld frames in %.2f s: %.0f frames/s\n", moves,
+                options.GridLines, frames, seconds, frames / seconds);
     QCoreApplication::exit(0);
   });
   clock.start();

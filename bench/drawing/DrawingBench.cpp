@@ -3,9 +3,11 @@
 // Drawing/compute is the same drawing by the plot driver alone with a hook that
 // does nothing (compute and rasterise only); Drawing/compute-hidden is that
 // drawing with hidden lines, and Drawing/compute-grid/<lines> the plain one
-// on each grid the View menu offers. Frame/turn and Frame/zoom are
+// on each grid the View menu offers. Frame/turn/<lines> and Frame/zoom are
 // frames made by the view window's requests through the real windows: the
-// heights reused, the whole picture drawn and shown with one repaint. The
+// heights reused, the whole picture drawn and shown with one repaint;
+// Frame/turn-surface/<lines> is the turn with the surface, colour, the mesh
+// and the box on. The
 // ratios to Drawing/compute, and of the grids to one another, are printed at
 // the end. Heights/801/threads-<n> is the evaluation alone of the default
 // formula's heights over the finest grid, all lines at once as a frame after a
@@ -30,6 +32,8 @@ namespace {
 
 constexpr auto Screen = "Drawing/screen";
 constexpr auto TurnFrame = "Frame/turn";
+constexpr auto TurnSurfaceFrame = "Frame/turn-surface";
+constexpr int FrameGrids[] = {41, 161, 401, 801};
 constexpr auto ZoomFrame = "Frame/zoom";
 constexpr auto Compute = "Drawing/compute";
 constexpr auto ComputeHidden = "Drawing/compute-hidden";
@@ -58,8 +62,10 @@ void DrawOnScreen(benchmark::State& state) {
 // One frame per iteration, asked for as the mouse asks; the turn goes back
 // and forth so that the picture stays alike from one iteration to the next.
 template <typename Request>
-void DrawFrames(benchmark::State& state, Request request) {
+void DrawFrames(benchmark::State& state, Request request,
+                const PictureOptions& options = PictureOptions{}) {
   ShownPanel shown;
+  shown.panel.SetOptions(options);
   QPushButton* start = shown.panel.findChild<QPushButton*>("Start_Button");
   start->click();
   while (shown.panel.Drawing()) QCoreApplication::processEvents();
@@ -76,8 +82,21 @@ void DrawFrames(benchmark::State& state, Request request) {
   }
 }
 
-void DrawTurnFrames(benchmark::State& state) {
-  DrawFrames(state, [](TDraw3D& view, int way) { emit view.TurnRequested(way * 2.5, 0); });
+void DrawTurnFrames(benchmark::State& state, const PictureOptions& options) {
+  DrawFrames(
+      state, [](TDraw3D& view, int way) { emit view.TurnRequested(way * 2.5, 0); }, options);
+}
+
+PictureOptions PlainOn(int lines) {
+  PictureOptions options;
+  options.GridLines = lines;
+  return options;
+}
+
+PictureOptions SurfaceOn(int lines) {
+  PictureOptions options = PlainOn(lines);
+  options.Surface = options.Colour = options.Mesh = options.Box = true;
+  return options;
 }
 
 void DrawZoomFrames(benchmark::State& state) {
@@ -159,8 +178,15 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
   benchmark::RegisterBenchmark(zsurf::Screen, zsurf::DrawOnScreen)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(zsurf::TurnFrame, zsurf::DrawTurnFrames)
-      ->Unit(benchmark::kMillisecond);
+  for (const int lines : zsurf::FrameGrids) {
+    const std::string suffix = "/" + std::to_string(lines);
+    benchmark::RegisterBenchmark((zsurf::TurnFrame + suffix).c_str(), zsurf::DrawTurnFrames,
+                                 zsurf::PlainOn(lines))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((zsurf::TurnSurfaceFrame + suffix).c_str(), zsurf::DrawTurnFrames,
+                                 zsurf::SurfaceOn(lines))
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark(zsurf::ZoomFrame, zsurf::DrawZoomFrames)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(zsurf::Compute, zsurf::DrawOnly)->Unit(benchmark::kMillisecond);
@@ -189,8 +215,16 @@ int main(int argc, char** argv) {
     std::printf("%s / %s = %.2f%s\n", one.c_str(), other.c_str(),
                 seconds.at(one) / seconds.at(other), bound);
   };
-  for (const char* screen : {zsurf::Screen, zsurf::TurnFrame, zsurf::ZoomFrame}) {
-    ratio(screen, zsurf::Compute, "");
+  for (const char* screen : {zsurf::Screen, zsurf::ZoomFrame}) ratio(screen, zsurf::Compute, "");
+  // The frames against the classic drawing, with the bounds a frame at the
+  // finest grid must keep to follow the mouse.
+  for (const int lines : zsurf::FrameGrids) {
+    const std::string suffix = "/" + std::to_string(lines);
+    ratio(zsurf::TurnFrame + suffix, zsurf::Compute, lines == 801 ? " (at most 25)" : "");
+    ratio(zsurf::TurnSurfaceFrame + suffix, zsurf::Compute,
+          lines == 801  ? " (at most 40)"
+          : lines == 41 ? " (at most 2)"
+                        : "");
   }
   ratio(zsurf::ComputeHidden, zsurf::Compute, " (at most 3)");
   // The finest grid against the classic one and the next finest: its lines'

@@ -55,7 +55,8 @@ class GridLines : public PictureLayer {
   bool DrawsPolylines() const override { return true; }
 
  private:
-  // The points of the line in the view's buffer, a run at a time.
+  // The points of the line in the view's buffer (where the drawing keeps
+  // them), a run at a time.
   void DrawLine(PictureContext& context) const {
     const int lines = context.Lines();
     PointBuffer& points = context.canvas.Points;
@@ -63,7 +64,7 @@ class GridLines : public PictureLayer {
     for (int k = 0; k <= lines; ++k) {
       const int i = constantX_ ? line_ : k, j = constantX_ ? k : line_;
       if (k < lines && context.Defined(i, j)) {
-        points[k - runStart] = context.Point(i, j);
+        if (context.fillsPoints) points[k - runStart] = context.Point(i, j);
         continue;
       }
       for (int n = runStart; n + 1 < k; ++n) {

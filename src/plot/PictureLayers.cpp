@@ -14,9 +14,11 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
       heights(heights),
       grid(scratch.grid),
       depth(scratch.depth),
+      laterDepth(scratch.laterDepth),
       corners(scratch.corners),
       shown(scratch.shown),
       levels(scratch.levels),
+      cellColours(scratch.cellColours),
       placer(canvas.Image().Width(), canvas.Image().Height()),
       tolerance(LineDepthTolerance(canvas)) {}
 

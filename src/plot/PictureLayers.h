@@ -7,6 +7,7 @@
 // except the lines, which draw one polyline a step so that a Start can show
 // each as it comes.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,14 +26,23 @@ struct HeightRange {
   double low = 0, high = 0;
 };
 
+// The colours of the cells that a band of the surface's pixels shows, each
+// worked out once.
+struct CellColours {
+  std::vector<PixelColour> colours;
+  std::vector<std::uint8_t> known;  // 1 where colours holds the cell's colour
+};
+
 // Buffers kept from one picture to the next, so that frames after the first
 // allocate nothing.
 struct PictureScratch {
   ProjectedGrid grid;
   DepthBuffer depth;
+  DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
   std::vector<DepthCorner> corners;
   std::vector<std::uint8_t> shown;
   LevelCache levels;  // computed once for each set of heights
+  std::array<CellColours, 2> cellColours;  // one for each band painted
 };
 
 // What the layers of one picture share.
@@ -47,9 +57,12 @@ class PictureContext {
   ProjectedGrid& grid;      // each point projected once
   DepthBuffer& depth;       // what hides what, once a layer has filled it
   bool hides = false;       // the depth buffer holds the surface's cells
+  bool fillsPoints = true;  // the lines' points go into the view's Points buffer
+  DepthBuffer& laterDepth;  // the later cells' part, put into depth when done
   std::vector<DepthCorner>& corners;
   std::vector<std::uint8_t>& shown;
   LevelCache& levels;
+  std::array<CellColours, 2>& cellColours;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 

@@ -57,6 +57,7 @@ void PlotDrawing::Prepare() {
   heights_.Prepare(view_, SourceOf(fields_, options_));
 
   context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
+  context_->fillsPoints = fillsPoints_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
   if (options_.NeedsEveryHeightFirst()) {
     heights_.EvaluateLinesBefore(view_, heights_.Lines());
@@ -126,6 +127,7 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
                        SurfaceHeights& heights, const PolylineHook& afterPolyline,
                        PictureScratch* scratch) {
   PlotDrawing drawing(view, fields, options, heights, scratch);
+  if (!afterPolyline) drawing.LeavePointsOut();
   while (drawing.Step()) {
     if (afterPolyline && afterPolyline() == HookAnswer::Stop) drawing.Stop();
   }

@@ -74,6 +74,11 @@ class PlotDrawing {
   bool Step();
   // Ends the drawing after the polyline just drawn.
   void Stop();
+  // The view's Points buffer holds each line's points after its step, for a
+  // caller that reads them between steps; a caller that never does (a frame,
+  // drawn in one go) leaves them out before the first step, and the lines
+  // are drawn all the same.
+  void LeavePointsOut() { fillsPoints_ = false; }
 
   State state() const { return state_; }
   bool Ended() const { return state_ != State::Ready && state_ != State::Drawing; }
@@ -93,6 +98,7 @@ class PlotDrawing {
   std::unique_ptr<PictureContext> context_;
   std::vector<std::unique_ptr<PictureLayer>> layers_;
   std::size_t layer_ = 0;
+  bool fillsPoints_ = true;
   State state_ = State::Ready;
   int polylines_ = 0;
 };

@@ -41,6 +41,8 @@ class ProjectedGrid {
 
  private:
   std::size_t Index(int i, int k) const { return std::size_t(i) * lines_ + k; }
+  // Projects the defined points of lines [first, end).
+  void ProjectLines(const View3D& view, const SurfaceHeights& heights, int first, int end);
 
   int lines_ = 0, projected_ = 0;
   ViewingDirection towards_{0, 0, 1};

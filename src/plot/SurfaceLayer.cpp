@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "plot/PictureLayers.h"
 #include "view/Viridis.h"
@@ -61,6 +64,10 @@ constexpr PixelColour UpperTint{176, 196, 222};  // a light steel blue
 constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
 constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
 constexpr double VectorCellPixels = 3;
+// Fewer cells than this are filled on one thread: starting a second costs
+// more than it saves.
+constexpr std::size_t CellsForTwoThreads = 20000;
+constexpr std::int64_t PixelsForTwoThreads = 20000;
 
 // The light: from the viewer's upper left, in front of the picture.
 struct Lighting {
@@ -106,17 +113,39 @@ class Surface : public PictureLayer {
     depth.Reset(image.Width(), image.Height(), ViewingDirection(view));
     context.hides = true;
     const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-    const auto cell = [lines](int i, int k) { return std::int32_t(i * (lines - 1) + k); };
-    FillCorners(context);
-    const auto at = [&](int i, int k) -> const DepthCorner& {
-      return context.corners[std::size_t(i) * lines + k];
-    };
-    for (int i = 0; i + 1 < evaluated; ++i) {
-      for (int k = 0; k + 1 < lines; ++k) {
-        if (!CellDefined(context, i, k)) continue;
-        depth.AddOwnedTriangle(at(i, k), at(i + 1, k), at(i + 1, k + 1), cell(i, k));
-        depth.AddOwnedTriangle(at(i, k), at(i + 1, k + 1), at(i, k + 1), cell(i, k));
+    context.corners.resize(std::size_t(evaluated) * lines);
+    const int rows = std::max(evaluated - 1, 0);
+    if (std::size_t(rows) * lines >= CellsForTwoThreads) {
+      // The rows of cells in two parts, in order: the first into the depth
+      // buffer, the later into a buffer of its own on a second thread, then
+      // put together as if added after the first (DepthBuffer::TakeNearer).
+      // The corners of the line the parts share are filled before either
+      // starts; each part fills the other corners of its own cells.
+      const int middle = (rows + 1) / 2;
+      DepthBuffer& later = context.laterDepth;
+      later.Reset(image.Width(), image.Height(), ViewingDirection(view));
+      FillCorners(context, middle, middle + 1);
+      const auto fillLater = [&] {
+        FillCorners(context, middle + 1, rows + 1);
+        FillCells(context, later, middle, rows);
+      };
+      std::jthread second;
+      try {
+        second = std::jthread(fillLater);
+      } catch (const std::system_error&) {
+        // No thread to be had: the later part follows on this one.
       }
+      FillCorners(context, 0, middle);
+      FillCells(context, depth, 0, middle);
+      if (second.joinable()) {
+        second.join();
+      } else {
+        fillLater();
+      }
+      depth.TakeNearer(later);
+    } else {
+      FillCorners(context, 0, evaluated);
+      FillCells(context, depth, 0, rows);
     }
     Paint(context);
     if (PictureRecorder* recorder = view.Recorder()) Record(context, *recorder);
@@ -129,10 +158,26 @@ class Surface : public PictureLayer {
            context.Defined(i + 1, k + 1);
   }
 
-  static void FillCorners(PictureContext& context) {
-    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-    context.corners.resize(std::size_t(evaluated) * lines);
-    for (int i = 0; i < evaluated; ++i) {
+  // The rows of cells [first, end) into the buffer, their corners filled.
+  static void FillCells(PictureContext& context, DepthBuffer& depth, int first, int end) {
+    const int lines = context.Lines();
+    const auto cell = [lines](int i, int k) { return std::int32_t(i * (lines - 1) + k); };
+    const auto at = [&](int i, int k) -> const DepthCorner& {
+      return context.corners[std::size_t(i) * lines + k];
+    };
+    for (int i = first; i < end; ++i) {
+      for (int k = 0; k + 1 < lines; ++k) {
+        if (!CellDefined(context, i, k)) continue;
+        depth.AddOwnedTriangle(at(i, k), at(i + 1, k), at(i + 1, k + 1), cell(i, k));
+        depth.AddOwnedTriangle(at(i, k), at(i + 1, k + 1), at(i, k + 1), cell(i, k));
+      }
+    }
+  }
+
+  // The corners of lines [first, end).
+  static void FillCorners(PictureContext& context, int first, int end) {
+    const int lines = context.Lines();
+    for (int i = first; i < end; ++i) {
       for (int k = 0; k < lines; ++k) {
         if (!context.Defined(i, k)) continue;
         const SpacePoint point = context.Point(i, k);
@@ -143,27 +188,52 @@ class Surface : public PictureLayer {
     }
   }
 
-  // Every pixel that a cell shows takes the cell's colour, worked out once.
-  void Paint(PictureContext& context) {
+  // Every pixel that a cell shows takes the cell's colour, worked out once
+  // for each part of the picture. A large picture goes in two bands of rows
+  // on two threads, each with its own colours: a colour depends on its cell
+  // alone, and each band writes only its own rows, so the pixels are those
+  // of one thread.
+  static void Paint(PictureContext& context) {
     View3D& view = context.canvas;
     const DepthBuffer& depth = context.depth;
     const PixelRect reached = depth.Reached();
     if (reached.Empty()) return;
     const int lines = context.Lines();
     const std::size_t cells = std::size_t(lines - 1) * (lines - 1);
-    colours_.resize(cells);
-    known_.assign(cells, 0);
     const Lighting lighting(view);
-    for (std::int32_t row = reached.top; row < reached.bottom; ++row) {
-      for (std::int32_t column = reached.left; column < reached.right; ++column) {
-        const std::int32_t owner = depth.Owner(column, row);
-        if (owner == DepthBuffer::NoOwner) continue;
-        if (!known_[owner]) {
-          colours_[owner] = CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
-          known_[owner] = 1;
+    view.Image().Materialise();
+    const auto paintRows = [&](CellColours& cache, std::int32_t top, std::int32_t bottom) {
+      cache.colours.resize(cells);
+      cache.known.assign(cells, 0);
+      for (std::int32_t row = top; row < bottom; ++row) {
+        for (std::int32_t column = reached.left; column < reached.right; ++column) {
+          const std::int32_t owner = depth.Owner(column, row);
+          if (owner == DepthBuffer::NoOwner) continue;
+          if (!cache.known[owner]) {
+            cache.colours[owner] =
+                CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
+            cache.known[owner] = 1;
+          }
+          view.WritePixel(column, row, cache.colours[owner]);
         }
-        view.WritePixel(column, row, colours_[owner]);
       }
+    };
+    if (reached.Area() >= PixelsForTwoThreads) {
+      const std::int32_t middle = reached.top + (reached.bottom - reached.top + 1) / 2;
+      std::jthread second;
+      try {
+        second = std::jthread(paintRows, std::ref(context.cellColours[1]), middle, reached.bottom);
+      } catch (const std::system_error&) {
+        // No thread to be had: the lower band follows on this one.
+      }
+      paintRows(context.cellColours[0], reached.top, middle);
+      if (second.joinable()) {
+        second.join();
+      } else {
+        paintRows(context.cellColours[1], middle, reached.bottom);
+      }
+    } else {
+      paintRows(context.cellColours[0], reached.top, reached.bottom);
     }
     view.NoteDrawn(reached);
   }
@@ -239,9 +309,6 @@ class Surface : public PictureLayer {
     const PixelColour colour = context.ColourOf(mean);
     return lighting.Shade(normal, colour, Underside(colour));
   }
-
-  std::vector<PixelColour> colours_;
-  std::vector<std::uint8_t> known_;
 };
 
 }  // namespace

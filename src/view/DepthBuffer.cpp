@@ -137,4 +137,25 @@ void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b,
   });
 }
 
+// A pixel's depth is the greatest of its triangles', and its owner the first
+// triangle with that depth (a later one takes the pixel only when strictly
+// nearer): the greater of the two parts' depths, the earlier part's owner
+// where they are equal.
+void DepthBuffer::TakeNearer(const DepthBuffer& later) {
+  const PixelRect& reached = later.dirty_.drawn;
+  if (reached.Empty() || later.width_ != width_ || later.height_ != height_) return;
+  const bool owned = !later.owner_.empty();
+  if (owned && owner_.empty()) owner_.assign(depth_.size(), NoOwner);
+  for (std::int32_t row = reached.top; row < reached.bottom; ++row) {
+    const std::size_t start = std::size_t(row) * width_;
+    for (std::size_t pixel = start + reached.left; pixel < start + reached.right; ++pixel) {
+      if (later.depth_[pixel] > depth_[pixel]) {
+        depth_[pixel] = later.depth_[pixel];
+        if (owned) owner_[pixel] = later.owner_[pixel];
+      }
+    }
+  }
+  dirty_.Add(reached);
+}
+
 }  // namespace zsurf

@@ -56,6 +56,12 @@ class DepthBuffer {
   // triangle's owner, a number of the caller's.
   void AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                         std::int32_t owner);
+  // Adds what `later` holds, a buffer of the same size (and direction) filled
+  // with triangles that come after all of this one's: every pixel where it is
+  // strictly nearer takes its depth and owner. The result is the one of
+  // adding its triangles here, after this one's, so that two threads may each
+  // fill a buffer with a part of the triangles in order.
+  void TakeNearer(const DepthBuffer& later);
   // The owner of the nearest owned triangle at the pixel; NoOwner where none
   // lies. Meaningful after owned triangles only.
   static constexpr std::int32_t NoOwner = -1;

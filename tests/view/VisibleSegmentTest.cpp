@@ -48,6 +48,53 @@ TEST(DepthBuffer, FollowsTheTrianglesPlaneAndIgnoresWhatItCannotPlace) {
     for (int column = 0; column < 10; ++column) EXPECT_EQ(other.Nearest(column, row), Nothing);
 }
 
+// Owned triangles split into an earlier and a later part, each in its own
+// buffer, then put together: every pixel's depth and owner, and the pixels
+// reached, are those of one buffer given all of them in order, whatever the
+// split. Many overlap with equal depths, where the first added keeps the
+// pixel, so that a part taken in the wrong order would show.
+TEST(DepthBuffer, TwoPartsPutTogetherAreOneBufferGivenEveryTriangleInOrder) {
+  struct Owned {
+    DepthCorner a, b, c;
+  };
+  std::vector<Owned> triangles;
+  unsigned seed = 12345;
+  const auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(below));
+  };
+  for (int n = 0; n < 60; ++n) {
+    const double depth = next(3);  // few depths: many ties
+    const double slope = next(2) == 0 ? 0 : 0.125;
+    const double x = next(24) - 2, y = next(14) - 2;
+    triangles.push_back({{x, y, depth},
+                         {x + next(12) + 1, y + next(3), depth + slope},
+                         {x + next(4), y + next(9) + 1, depth}});
+  }
+  const auto fill = [&](DepthBuffer& depth, std::size_t first, std::size_t end) {
+    depth.Reset(20, 10, {0, 0, 1});
+    for (std::size_t n = first; n < end; ++n)
+      depth.AddOwnedTriangle(triangles[n].a, triangles[n].b, triangles[n].c, std::int32_t(n));
+  };
+  DepthBuffer whole;
+  fill(whole, 0, triangles.size());
+  for (const std::size_t split : {std::size_t(0), std::size_t(1), std::size_t(17), std::size_t(30),
+                                  std::size_t(59), triangles.size()}) {
+    SCOPED_TRACE(split);
+    DepthBuffer earlier, later;
+    fill(earlier, 0, split);
+    fill(later, split, triangles.size());
+    earlier.TakeNearer(later);
+    EXPECT_EQ(earlier.Reached(), whole.Reached());
+    for (int row = 0; row < 10; ++row) {
+      for (int column = 0; column < 20; ++column) {
+        EXPECT_EQ(earlier.Nearest(column, row), whole.Nearest(column, row));
+        EXPECT_EQ(earlier.Owner(column, row), whole.Owner(column, row)) << column << ", " << row;
+      }
+    }
+  }
+}
+
 // The default raster and scale window, with world x, y on the picture's
 // axes and z towards the viewer: (c - 375, 250 - r) / 125 lands on (c, r).
 class VisibleSegment : public ::testing::Test, public PictureRecorder {
