@@ -237,14 +237,15 @@ TEST(Surface, EveryPixelShowsTheNearestCell) {
     }
     const Expected expected = Nearest(triangles, width, height, 1e-9 * (high - low + 1));
     const DepthBuffer& depth = run.scratch.depth;
-    // The colour bar and its ticks lie beside its fills.
+    // The colour bar's margin, with its ticks and labels, lies over the
+    // surface beside its fills: the checks stop short of it.
     int barLeft = width;
     for (const PictureFill& fill : run.recording.fills)
       barLeft = std::min(barLeft, fill.rect.left - 10);
     std::map<std::int32_t, PixelColour> colours;
     long filled = 0, faults = 0;
     for (int row = 0; row < height && faults < 5; ++row) {
-      for (int column = 0; column < width && faults < 5; ++column) {
+      for (int column = 0; column < std::min(width, barLeft) && faults < 5; ++column) {
         const std::size_t at = std::size_t(row) * width + column;
         const std::int32_t owner = depth.Owner(column, row);
         const PixelColour shown = run.At(column, row);
