@@ -226,7 +226,10 @@ void TControl_Panel::SetDraw3D() {
   connect(Draw3D.get(), &TDraw3D::HomeRequested, this, &TControl_Panel::Home);
   connect(Draw3D.get(), &TDraw3D::FitRequested, this, &TControl_Panel::Fit);
   connect(Draw3D.get(), &TDraw3D::StopRequested, this, &TControl_Panel::StopDrawing);
-  connect(Draw3D.get(), &TDraw3D::DragEnded, this, [this] { interactionBroken_ = false; });
+  connect(Draw3D.get(), &TDraw3D::DragEnded, this, [this] {
+    interactionBroken_ = false;
+    dragEnded_ = true;
+  });
   connect(Draw3D.get(), &TDraw3D::PointerMoved, this, &TControl_Panel::ShowPointUnder);
   connect(Draw3D.get(), &TDraw3D::PointerLeft, this, &TControl_Panel::ShowDrawingStatus);
   connect(Draw3D.get(), &TDraw3D::MenuRequested, this, &TControl_Panel::ShowPictureMenu);
@@ -242,6 +245,8 @@ void TControl_Panel::BuildMenus() {
   file->addAction("&Print...", QKeySequence::Print, this, &TControl_Panel::PrintPicture);
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, &TControl_Panel::Exit);
+
+  BuildEditMenu();
 
   QMenu* view = Draw3D->ViewMenu();
   view->addAction("Control &Panel", this, [this] {
@@ -325,7 +330,10 @@ void TControl_Panel::SetOptions(const PictureOptions& options) {
   if (options == options_) return;
   options_ = options;
   ShowOptionsInMenu();
-  if (shown_) RequestFrame();
+  if (shown_) {
+    pendingChange_ = Change::Option;
+    RequestFrame();
+  }
 }
 
 QLineEdit& TControl_Panel::FieldEdit(PanelField field) const {
@@ -382,6 +390,7 @@ void TControl_Panel::Plocha() {
   if (upperYPending_) SetY2Reporting();
   std::optional<PlotFields> fields = ReadFields();
   if (!fields) return;
+  RecordPicture(pendingChange_ == Change::Session ? Change::Session : Change::Start);
   lastStartTexts_ = {ui_->EditAlfa->text(), ui_->EditBeta->text(), ui_->EditX1->text(),
                      ui_->EditX2->text(),   ui_->EditY1->text(),   ui_->EditY2->text()};
   StartDrawing(*fields);

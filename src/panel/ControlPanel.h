@@ -27,8 +27,10 @@
 // that caused it (until the mouse button is released, or Play is pressed
 // again).
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -103,6 +105,20 @@ class TControl_Panel : public QWidget {
   const QStringList& RecentSessions() const { return recentSessions_; }
   static constexpr int RecentSessionCount = 8;
 
+  // The steps that Edit > Undo and Redo go over.
+  QUndoStack& UndoSteps() { return undo_; }
+  // Frames of turning, zooming or moving that follow each other within this
+  // time are one step, as are those of one drag.
+  static constexpr int BurstMilliseconds = 700;
+
+  // What the picture depends on: every field's text and the View options.
+  struct PanelState {
+    std::array<QString, PanelFieldCount> texts;
+    PictureOptions options;
+    bool operator==(const PanelState&) const = default;
+  };
+  enum class Change { Start, Explore, Option, Home, Fit, Play, Session };
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -115,6 +131,15 @@ class TControl_Panel : public QWidget {
 
   void BuildMenus();
   void BuildSessionMenu(QMenu& file);
+  void BuildEditMenu();
+  friend class StateChange;
+  PanelState CurrentState() const;
+  // Records a step when the picture about to be drawn depends on other texts
+  // or options than the last one: of this kind, unless an action said which.
+  void RecordPicture(Change kind);
+  // Writes the texts and options back and draws as Start does.
+  void RestoreState(const PanelState& state);
+  void NoteExplore();
   void ShowRecentSessions();
   void RememberSession(const QString& path);
   void OpenSessionReporting(const QString& path);
@@ -219,6 +244,16 @@ class TControl_Panel : public QWidget {
   bool interactionBroken_ = false;
   QTimer frameTimer_;
   long framesDrawn_ = 0;
+
+  QUndoStack undo_;
+  std::optional<PanelState> drawnState_;  // of the last picture drawn
+  std::optional<Change> pendingChange_;   // what the frame requested is
+  bool restoring_ = false;
+  bool dragEnded_ = false;
+  bool lastExploreHeld_ = false;
+  long exploreGesture_ = 0;  // the frames of one gesture share it
+  long playRun_ = 0;         // and those of one Play this
+  QElapsedTimer lastExplore_;
 
   QStringList recentSessions_;
   QMenu* recentMenu_ = nullptr;

@@ -17,6 +17,7 @@ namespace zsurf {
 
 void TControl_Panel::Turn(double horizontal, double vertical) {
   if (!Interacting()) return;
+  NoteExplore();
   const std::optional<double> alfa = NumberIn(*ui_->EditAlfa);
   const std::optional<double> beta = NumberIn(*ui_->EditBeta);
   // A malformed angle is reported by the frame, as Start reports it.
@@ -43,6 +44,7 @@ void TControl_Panel::SetScaleTexts(const std::string& x1, const std::string& x2,
 
 void TControl_Panel::Zoom(int steps, QPoint at) {
   if (!Interacting()) return;
+  NoteExplore();
   if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
     const Raster& image = Draw3D->Image();
     const auto texts = ZoomedWindow(*window, image.Width(), image.Height(), steps, at.x(), at.y());
@@ -65,6 +67,7 @@ void TControl_Panel::Note(const QString& text) {
 
 void TControl_Panel::Move(QPoint by) {
   if (!Interacting()) return;
+  NoteExplore();
   if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
     const Raster& image = Draw3D->Image();
     if (const auto texts = MovedWindow(*window, image.Width(), image.Height(), by.x(), by.y())) {
@@ -77,6 +80,7 @@ void TControl_Panel::Move(QPoint by) {
 // The angle and scale texts of the last Start, exactly as they were.
 void TControl_Panel::Home() {
   if (!lastStartTexts_) return;
+  pendingChange_ = Change::Home;
   QLineEdit* const fields[] = {ui_->EditAlfa, ui_->EditBeta, ui_->EditX1,
                                ui_->EditX2,   ui_->EditY1,   ui_->EditY2};
   for (std::size_t i = 0; i < std::size(fields); ++i) fields[i]->setText((*lastStartTexts_)[i]);
@@ -88,6 +92,7 @@ void TControl_Panel::Home() {
 // The scale window that shows every point of the surface, seen from the
 // angles as shown.
 void TControl_Panel::Fit() {
+  pendingChange_ = Change::Fit;
   interactionBroken_ = false;
   AbandonDrawing();  // the heights and the projection are the fit's now
   if (upperYPending_ && !SetY2Reporting()) return;
@@ -136,6 +141,7 @@ void TControl_Panel::DrawFrameNow() {
     BreakInteraction();
     return;
   }
+  RecordPicture(pendingChange_.value_or(Change::Option));
   Draw3D->show();
   shown_ = ShownPicture{*fields, options_, std::nullopt};
   try {
@@ -192,6 +198,7 @@ void TControl_Panel::TogglePlay() {
   }
   playTo_ = *to;
   playRange_ = range;
+  ++playRun_;  // one Play is one step
   interactionBroken_ = false;
   ui_->Play_Button->setText("Pause");
   playTimer_.start();
@@ -210,6 +217,7 @@ void TControl_Panel::PlayStep() {
   const std::string text = RoundedText(playT_, playRange_.Exponent);
   SetText(*ui_->EditT, text);
   playWritten_ = QString::fromStdString(text);
+  pendingChange_ = Change::Play;
   RequestFrame();
 }
 

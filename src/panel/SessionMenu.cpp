@@ -86,6 +86,7 @@ QString TControl_Panel::OpenSession(const QString& path) {
   RememberSession(path);
   // The texts are the program's, not typing: the upper y stays as read.
   upperYPending_ = false;
+  pendingChange_ = Change::Session;
   Plocha();
   return {};
 }

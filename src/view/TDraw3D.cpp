@@ -144,6 +144,9 @@ void TDraw3D::ResizePictureArea(QSize size) {
 QMenu* TDraw3D::FileMenu() const {
   return ui_->FileMenu;
 }
+QMenu* TDraw3D::EditMenu() const {
+  return ui_->EditMenu;
+}
 QMenu* TDraw3D::ViewMenu() const {
   return ui_->ViewMenu;
 }

@@ -80,6 +80,7 @@ class TDraw3D : public QMainWindow, public View3D {
   void ResizePictureArea(QSize size);
 
   QMenu* FileMenu() const;
+  QMenu* EditMenu() const;
   QMenu* ViewMenu() const;
   QMenu* HelpMenu() const;
   // A line under the picture, outside it; empty hides nothing.
