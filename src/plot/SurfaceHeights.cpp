@@ -69,17 +69,6 @@ struct SurfaceHeights::Band {
 
 namespace {
 
-FormulaVariables VariablesOf(const View3D& view) {
-  return {.X = view.VarX,
-          .Y = view.VarY,
-          .K = view.VarK,
-          .N = view.VarN,
-          .R = view.VarR,
-          .S = view.VarS,
-          .T = view.VarT,
-          .Z = view.VarZ};
-}
-
 // The formula at one point: its value, or how it failed. Thread-safe: it
 // reads only the program and the variables given.
 double EvaluatePoint(const DecodedProgram& program, const FormulaVariables& variables,
@@ -150,7 +139,7 @@ void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
   band.First = evaluated_;
   band.End = end;
   const std::atomic<int> never{lines_};
-  EvaluateBand(band, VariablesOf(view), never);
+  EvaluateBand(band, view.Variables(), never);
   TakeOver(band);
   view.VarX = band.LastX;
   view.VarY = band.LastY;
@@ -167,7 +156,7 @@ void SurfaceHeights::EvaluateInTwoBands(View3D& view, int end) {
   bands[0].First = evaluated_;
   bands[0].End = bands[1].First = middle;
   bands[1].End = end;
-  const FormulaVariables variables = VariablesOf(view);
+  const FormulaVariables variables = view.Variables();
   std::atomic<int> stopAt{lines_};
   const auto evaluate = [&](Band& band) {
     try {

@@ -188,6 +188,10 @@ class View3D {
   void DrawPictureLine(const PictureLine& line);
 
   CompileResult CompileFormula(std::string_view text) const;
+  // The view's variables as the formula engine takes them.
+  FormulaVariables Variables() const {
+    return {.X = VarX, .Y = VarY, .K = VarK, .N = VarN, .R = VarR, .S = VarS, .T = VarT, .Z = VarZ};
+  }
   EvaluationResult EvaluateFormula(const PostfixProgram& program) const;
   // The same on the program's decoded form, which evaluates faster.
   EvaluationResult EvaluateFormula(const DecodedProgram& program) const;
