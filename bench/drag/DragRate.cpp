@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,10 @@ bool ReadOptions(int argc, char* argv[], int& moves, zsurf::PictureOptions& opti
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
+  // The formulas drawn are remembered in a folder of this run, not in the
+  // user's settings.
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   int moves = 400;
   zsurf::PictureOptions options;
   if (!ReadOptions(argc, argv, moves, options)) return 2;

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdint>
 #include <cstdio>
@@ -177,6 +179,10 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
+  // The formulas drawn are remembered in a folder of this run, not in the
+  // user's settings.
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   benchmark::RegisterBenchmark(zsurf::Screen, zsurf::DrawOnScreen)->Unit(benchmark::kMillisecond);
   for (const int lines : zsurf::FrameGrids) {
     const std::string suffix = "/" + std::to_string(lines);

@@ -26,6 +26,7 @@
 #include "numeric/FloatingPointFault.h"
 #include "panel/FieldText.h"
 #include "panel/FormulaErrorShown.h"
+#include "panel/FormulaHistory.h"
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/ProgramStyle.h"
@@ -105,6 +106,8 @@ class QuitAfterDrawing : public QObject {
 
 void SetUpApplication() {
   QApplication::setApplicationName(ApplicationName);
+  // The settings' default place: $XDG_CONFIG_HOME/zsurf/zsurf.conf on Linux.
+  QApplication::setOrganizationName(ApplicationName);
   // The windows' icon: the program's icon at 64 x 64, as bare pixels that
   // need no image decoder (a PNG's costs a third of a megabyte at start-up).
   const QResource icon(":/zsurf/zsurf-64.rgba");
@@ -130,7 +133,9 @@ QAccessibleInterface* PanelAccessible(const QString& className, QObject* object)
 }  // namespace
 
 TControl_Panel::TControl_Panel(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TControl_Panel>()) {
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TControl_Panel>()),
+      settings_([this](const QString& problem) { Note(problem); }) {
   static const bool accessibleInstalled = (QAccessible::installFactory(PanelAccessible), true);
   (void)accessibleInstalled;
   ui_->setupUi(this);
@@ -145,6 +150,8 @@ TControl_Panel::TControl_Panel(QWidget* parent)
   setAttribute(Qt::WA_QuitOnClose, false);
   WatchUpperYSources();
   GuardFields();
+  formulaWalk_ = new FormulaHistoryWalk(
+      *ui_->EditRov, [this]() -> const QStringList& { return FormulaHistory(); });
   ui_->Start_Button->setDefault(true);
   connect(ui_->Start_Button, &QPushButton::clicked, this, &TControl_Panel::Plocha);
   connect(ui_->Exit_Button, &QPushButton::clicked, this, &TControl_Panel::Exit);
@@ -390,6 +397,7 @@ void TControl_Panel::Plocha() {
   if (upperYPending_) SetY2Reporting();
   std::optional<PlotFields> fields = ReadFields();
   if (!fields) return;
+  formulaWalk_->Reset();  // the formula in the field is the one drawn
   RecordPicture(pendingChange_ == Change::Session ? Change::Session : Change::Start);
   lastStartTexts_ = {ui_->EditAlfa->text(), ui_->EditBeta->text(), ui_->EditX1->text(),
                      ui_->EditX2->text(),   ui_->EditY1->text(),   ui_->EditY2->text()};
@@ -501,7 +509,14 @@ void TControl_Panel::EndDrawing(const std::optional<FloatingPointFault>& fault) 
       ShowFormulaError(this, outcome, shown_->fields.Formula, *ui_->EditRov, *Draw3D);
     }
   }
+  if (outcome.End != RunEnd::FormulaError) FormulaDrawn(shown_->fields.Formula);
   if (quitAfterDrawing_) QCoreApplication::exit(0);
+}
+
+// A frame repeats the formula of the one before: only a new one costs more
+// than a comparison. A walk through the history starts again from it.
+void TControl_Panel::FormulaDrawn(const std::string& formula) {
+  if (settings_.RememberFormula(QString::fromStdString(formula))) formulaWalk_->Reset();
 }
 
 // The drawing ends after the polyline on show; what it drew stays.

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/Settings.h"
 #include "plot/Explore.h"
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
@@ -54,6 +55,7 @@ namespace zsurf {
 namespace Ui {
 class TControl_Panel;
 }
+class FormulaHistoryWalk;
 
 // The application's name: the title of fault reports.
 inline constexpr char ApplicationName[] = "zsurf";
@@ -61,7 +63,8 @@ inline constexpr char ApplicationName[] = "zsurf";
 inline constexpr int WindowIconSide = 64;
 
 // What the program's windows share, set once the application object exists:
-// the application's name; the icon; Qt's Windows style, the bevelled controls of the
+// the application's and organization's names (which place Qt's settings);
+// the icon; Qt's Windows style, the bevelled controls of the
 // desktop that the panel's layout was drawn for (lighter to start, too, than
 // the default style); and where the layout's font is missing, a sans-serif
 // of the same pixel sizes.
@@ -101,9 +104,13 @@ class TControl_Panel : public QWidget {
   QString OpenSession(const QString& path);
   // Writes the fields' texts and the options into the file; empty, or why not.
   QString SaveSession(const QString& path);
-  // The sessions opened or saved last, most recent first.
-  const QStringList& RecentSessions() const { return recentSessions_; }
-  static constexpr int RecentSessionCount = 8;
+  // The sessions opened or saved last, most recent first, in this run and
+  // the ones before.
+  const QStringList& RecentSessions() const { return settings_.RecentSessions(); }
+  static constexpr int RecentSessionCount = Settings::SessionLimit;
+  // The formulas drawn without a formula error, most recent first, in this
+  // run and the ones before: what Up and Down in the formula field walk.
+  const QStringList& FormulaHistory() const { return settings_.Formulas(); }
 
   // The steps that Edit > Undo and Redo go over.
   QUndoStack& UndoSteps() { return undo_; }
@@ -142,6 +149,10 @@ class TControl_Panel : public QWidget {
   void NoteExplore();
   void ShowRecentSessions();
   void RememberSession(const QString& path);
+  // A picture was drawn from the formula without a formula error.
+  void FormulaDrawn(const std::string& formula);
+  // Where the file dialog opens: where it opened last, else the current folder.
+  QString DialogFolder(Settings::Folder dialog) const;
   void OpenSessionReporting(const QString& path);
   void BuildOptionMenu();
   void ShowOptionsInMenu();
@@ -255,9 +266,10 @@ class TControl_Panel : public QWidget {
   long playRun_ = 0;         // and those of one Play this
   QElapsedTimer lastExplore_;
 
-  QStringList recentSessions_;
+  // What is remembered between runs, read when first needed.
+  mutable Settings settings_;
+  FormulaHistoryWalk* formulaWalk_ = nullptr;  // owned by the formula field
   QMenu* recentMenu_ = nullptr;
-  QString sessionFolder_;  // where the session dialogs open
 
   QTimer playTimer_;
   // The range Play walks: its start as the user typed it, kept while the t

@@ -153,12 +153,17 @@ void TControl_Panel::DrawFrameNow() {
     if (outcome.End == RunEnd::FormulaError) {
       BreakInteraction();
       ShowFormulaError(this, outcome, fields->Formula, *ui_->EditRov, *Draw3D);
+    } else {
+      FormulaDrawn(fields->Formula);
     }
   } catch (const FloatingPointFault& fault) {
     ++framesDrawn_;
     Draw3D->RepaintImage();
     BreakInteraction();
     ShowFaultReport(this, fault);
+    // A fault is no formula error: the formula is well formed, and the
+    // fault may come as well from the limits or the scale.
+    FormulaDrawn(fields->Formula);
   }
 }
 

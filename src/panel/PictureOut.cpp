@@ -40,9 +40,8 @@ constexpr std::array<SaveFormat, 3> SaveFormats = {{
     {PictureFormat::Pdf, "PDF document (*.pdf)", "pdf"},
 }};
 
-// The last folder and format of Save picture, for this session only: zsurf
-// keeps nothing between runs.
-QString lastSaveFolder;
+// The last format of Save picture, for this run only; its folder is
+// remembered between runs.
 QString lastSaveFilter = SaveFormats[0].filter;
 
 // At quit, a picture still on the clipboard is left there as PNG alone. As
@@ -193,7 +192,7 @@ void TControl_Panel::SavePicture() {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(lastSaveFilter);
-  dialog.setDirectory(lastSaveFolder.isEmpty() ? QDir::currentPath() : lastSaveFolder);
+  dialog.setDirectory(DialogFolder(Settings::Folder::Picture));
   for (const SaveFormat& format : SaveFormats) {
     if (lastSaveFilter == format.filter) dialog.selectFile(QString("zsurf.") + format.suffix);
   }
@@ -207,7 +206,9 @@ void TControl_Panel::SavePicture() {
     }
   }
   // Only a folder that took a picture is offered again.
-  if (SavePictureAs(path)) lastSaveFolder = QFileInfo(path).absolutePath();
+  if (SavePictureAs(path)) {
+    settings_.RememberFolder(Settings::Folder::Picture, QFileInfo(path).absolutePath());
+  }
 }
 
 void TControl_Panel::PrintPicture() {
@@ -244,6 +245,7 @@ void TControl_Panel::ShowMouseAndKeys() {
       "<tr><td>F</td><td>fits the surface into the picture</td></tr>"
       "<tr><td>Escape</td><td>stops a drawing</td></tr>"
       "<tr><td>Enter in the panel</td><td>starts a drawing</td></tr>"
+      "<tr><td>Up and Down in the formula</td><td>the formulas drawn before</td></tr>"
       "<tr><td>H, C, B, G</td><td>hidden lines, colour, box, gaps</td></tr>"
       "<tr><td>S</td><td>the filled surface</td></tr>"
       "<tr><td>Ctrl+1 .. Ctrl+5</td><td>the grid: 41, 81, 161, 401 or 801 lines</td></tr>"

@@ -1,6 +1,6 @@
 // The File menu's sessions: open one (its texts and options, then a drawing
 // as Start makes), save the fields and options on show, and reopen one of the
-// last few.
+// last few. The last few and the dialogs' folder are remembered between runs.
 
 #include <QDir>
 #include <QFileDialog>
@@ -26,10 +26,10 @@ void TControl_Panel::BuildSessionMenu(QMenu& file) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({SessionFilter, "All files (*)"});
-    dialog.setDirectory(sessionFolder_.isEmpty() ? QDir::currentPath() : sessionFolder_);
+    dialog.setDirectory(DialogFolder(Settings::Folder::Session));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().constFirst();
-    sessionFolder_ = QFileInfo(path).absolutePath();
+    settings_.RememberFolder(Settings::Folder::Session, QFileInfo(path).absolutePath());
     OpenSessionReporting(path);
   });
   file.addAction("Save s&ession...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] {
@@ -39,7 +39,7 @@ void TControl_Panel::BuildSessionMenu(QMenu& file) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({SessionFilter});
     dialog.setDefaultSuffix("zsurf");
-    dialog.setDirectory(sessionFolder_.isEmpty() ? QDir::currentPath() : sessionFolder_);
+    dialog.setDirectory(DialogFolder(Settings::Folder::Session));
     dialog.selectFile("zsurf.zsurf");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().constFirst();
@@ -47,17 +47,25 @@ void TControl_Panel::BuildSessionMenu(QMenu& file) {
       ShowError(Draw3D.get(), ("Cannot write " + path + ": " + error).toStdString());
       return;
     }
-    sessionFolder_ = QFileInfo(path).absolutePath();
+    settings_.RememberFolder(Settings::Folder::Session, QFileInfo(path).absolutePath());
   });
   recentMenu_ = file.addMenu("&Recent sessions");
-  ShowRecentSessions();
+  // Filled when the menu opens, so that start-up reads no settings.
+  recentMenu_->setEnabled(false);
+  connect(&file, &QMenu::aboutToShow, this, &TControl_Panel::ShowRecentSessions);
+}
+
+QString TControl_Panel::DialogFolder(Settings::Folder dialog) const {
+  const QString folder = settings_.LastFolder(dialog);
+  return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
 }
 
 void TControl_Panel::ShowRecentSessions() {
   recentMenu_->clear();
-  recentMenu_->setEnabled(!recentSessions_.isEmpty());
+  const QStringList& sessions = RecentSessions();
+  recentMenu_->setEnabled(!sessions.isEmpty());
   int place = 0;
-  for (const QString& path : recentSessions_) {
+  for (const QString& path : sessions) {
     ++place;
     const QString text = QString("&%1 %2").arg(place).arg(QFileInfo(path).fileName());
     QAction* item =
@@ -67,10 +75,7 @@ void TControl_Panel::ShowRecentSessions() {
 }
 
 void TControl_Panel::RememberSession(const QString& path) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  recentSessions_.removeAll(absolute);
-  recentSessions_.prepend(absolute);
-  while (recentSessions_.size() > RecentSessionCount) recentSessions_.removeLast();
+  settings_.RememberSession(QFileInfo(path).absoluteFilePath());
   ShowRecentSessions();
 }
 

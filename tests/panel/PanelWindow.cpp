@@ -3,9 +3,33 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScreen>
+#include <QSettings>
 #include <utility>
 
 namespace zsurf {
+
+namespace {
+QString programSettingsFolder;
+}  // namespace
+
+void SettingsFolder::PointAt(const QString& folder) {
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, folder);
+  }
+}
+
+void SettingsFolder::SetProgramFolder(const QString& folder) {
+  programSettingsFolder = folder;
+  PointAt(folder);
+}
+
+SettingsFolder::SettingsFolder() {
+  PointAt(folder_.path());
+}
+
+SettingsFolder::~SettingsFolder() {
+  PointAt(programSettingsFolder);
+}
 
 NextMessageBox::NextMessageBox(bool pressCopy)
     : pressCopy_(pressCopy), next_([this](QMessageBox& box) { Inspect(box); }) {}

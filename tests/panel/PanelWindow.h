@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
@@ -92,6 +93,24 @@ class AtPass {
 // waits for the new drawing.
 void FinishDrawing(const TControl_Panel& panel);
 
+// Points Qt's settings, zsurf's and those Qt's file dialog keeps, at a fresh
+// folder for as long as it lives, then back at the test program's own: a test
+// starts with nothing remembered, and no test touches the user's settings.
+class SettingsFolder {
+ public:
+  SettingsFolder();
+  ~SettingsFolder();
+  SettingsFolder(const SettingsFolder&) = delete;
+  SettingsFolder& operator=(const SettingsFolder&) = delete;
+  QString Path() const { return folder_.path(); }
+  // Where the settings point outside a SettingsFolder's life.
+  static void PointAt(const QString& folder);
+  static void SetProgramFolder(const QString& folder);
+
+ private:
+  QTemporaryDir folder_;
+};
+
 class ControlPanel : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -121,6 +140,7 @@ class ControlPanel : public ::testing::Test {
   // differ.
   ::testing::AssertionResult ScreenShowsTheRaster() const;
 
+  SettingsFolder settings;  // before the panel, which may read them
   TControl_Panel panel;
 };
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 
+#include "PanelWindow.h"
 #include "panel/ControlPanel.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +15,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
+  // Every settings file the tests write lands in a folder of this run.
+  const QTemporaryDir settings;
+  zsurf::SettingsFolder::SetProgramFolder(settings.path());
   return RUN_ALL_TESTS();
 }
