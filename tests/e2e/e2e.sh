@@ -22,6 +22,9 @@ xsession_start 1024x768
 # What Start is to show for the formula typed below.
 expected=$xsession_dir/expected.png
 "$zsurf" --output "$expected" --formula 'sin(x)*cos(y)' || fail "--output failed"
+# Drawing into a file keeps no settings.
+settings=$XDG_CONFIG_HOME/zsurf/zsurf.conf
+[ ! -e "$settings" ] || fail "--output wrote $settings"
 "$zsurf" &
 zsurf_pid=$!
 panel=$(wait_window "Control Panel" 30)
@@ -139,4 +142,7 @@ wait_until 10 eval '! kill -0 "$zsurf_pid" 2>/dev/null || [ "$(ps -o stat= -p "$
 wait "$zsurf_pid" || status=$?
 zsurf_pid=
 [ "$status" -eq 0 ] || fail "exit code $status"
+# The formula drawn is remembered for the next run; the one refused is not.
+grep -qF 'formulas=sin(x)*cos(y)' "$settings" || fail "the formula drawn is not in $settings"
+! grep -qF 'sin x' "$settings" || fail "the refused formula is in $settings"
 echo "e2e passed"

@@ -16,8 +16,11 @@ xsession_start() {  # xsession_start WIDTHxHEIGHT
     cat "$xsession_dir/xvfb.log" >&2
     return 1
   fi
-  mkdir -m 700 "$xsession_dir/runtime"
-  export DISPLAY=":$number" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$xsession_dir/runtime"
+  mkdir -m 700 "$xsession_dir/runtime" "$xsession_dir/config"
+  # The settings zsurf and Qt's dialogs keep go to a folder of this session,
+  # never into the user's.
+  export DISPLAY=":$number" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$xsession_dir/runtime" \
+    XDG_CONFIG_HOME="$xsession_dir/config"
 }
 
 xsession_stop() {

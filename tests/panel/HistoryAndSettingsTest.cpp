@@ -218,7 +218,18 @@ TEST_F(History, ASecondPanelSeesWhatTheFirstRemembered) {
   }
   ASSERT_TRUE(QFile::exists(pictures.filePath("p.png")));
 
+  // What the picture depends on is not remembered.
+  PictureOptions options;
+  options.Box = options.Colour = true;
+  panel.SetOptions(options);
+  Type("EditAlfa", "75");
+  ClickStart();
+
   TControl_Panel next;
+  EXPECT_EQ(next.Options(), PictureOptions{});
+  for (const PanelFieldInfo& field : PanelFieldInfos) {
+    EXPECT_EQ(next.FieldText(field.field), field.defaultText) << field.option;
+  }
   EXPECT_EQ(next.FormulaHistory(), (QStringList{"sin(x)", "x*y"}));
   EXPECT_EQ(next.RecentSessions(), (QStringList{sessions.filePath("saved.zsurf"), session}));
   QLineEdit* formula = next.findChild<QLineEdit*>("EditRov");
