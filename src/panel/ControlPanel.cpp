@@ -135,7 +135,9 @@ QAccessibleInterface* PanelAccessible(const QString& className, QObject* object)
 TControl_Panel::TControl_Panel(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TControl_Panel>()),
-      settings_([this](const QString& problem) { Note(problem); }) {
+      settings_([this](const QString& problem) {
+        if (Draw3D) Note(problem);
+      }) {
   static const bool accessibleInstalled = (QAccessible::installFactory(PanelAccessible), true);
   (void)accessibleInstalled;
   ui_->setupUi(this);
@@ -514,9 +516,10 @@ void TControl_Panel::EndDrawing(const std::optional<FloatingPointFault>& fault) 
 }
 
 // A frame repeats the formula of the one before: only a new one costs more
-// than a comparison. A walk through the history starts again from it.
+// than a comparison. A walk through the history goes on: the drawing may
+// have ended, or a frame drawn the formula on show, while the user walks.
 void TControl_Panel::FormulaDrawn(const std::string& formula) {
-  if (settings_.RememberFormula(QString::fromStdString(formula))) formulaWalk_->Reset();
+  settings_.RememberFormula(QString::fromStdString(formula));
 }
 
 // The drawing ends after the polyline on show; what it drew stays.

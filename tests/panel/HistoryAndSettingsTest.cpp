@@ -179,6 +179,24 @@ TEST_F(History, UpAndDownWalkTheFormulasAndGiveBackWhatWasTyped) {
   }
 }
 
+// A frame drawn while the user walks (a turn, Play) draws the formula on
+// show, which joins the history; the walk goes on, and what was typed stays.
+TEST_F(History, AWalkGoesOnThroughAFrame) {
+  Draw("x");
+  Draw("y");
+  Type("EditRov", "x*(y");
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Up);
+  ASSERT_EQ(Formula(), "x");
+  QTest::keyClick(View().ImageWidget(), Qt::Key_Left);
+  QTRY_COMPARE(panel.FramesDrawn(), 1);
+  EXPECT_EQ(panel.FormulaHistory(), (QStringList{"x", "y"}));
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Formula(), "y");
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Formula(), "x*(y");
+}
+
 TEST_F(History, UpAndDownWithoutAHistoryChangeNothing) {
   Type("EditRov", "x*y");
   Press(Qt::Key_Up);
