@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "numeric/Numeric.h"
 
@@ -110,19 +111,39 @@ class AxisLayout {
     tick.y = double(axis_.y1 + along * (Extended(axis_.y2) - axis_.y1));
     std::string text = TickText(tick.value, tick.step);
     if (axis_.high == axis_.low) text = WithoutTrailingZeros(text);
-    tick.label = LabelBeside(tick.x, tick.y, axis_.normalX, axis_.normalY, TickLength + 2,
+    tick.label = LabelBeside(tick.x, tick.y, axis_.normalX, axis_.normalY, axis_.labelDistance,
                              std::move(text), colour_);
     return tick;
   }
 
   // The multiples of step within the range, or nothing when there are too many.
   std::vector<AxisTick> TicksOf(Extended step) const {
-    const Extended low = std::min(axis_.low, axis_.high), high = std::max(axis_.low, axis_.high);
-    const Extended first = std::ceil(low / step), last = std::floor(high / step);
+    const double lowEnd = std::min(axis_.low, axis_.high),
+                 highEnd = std::max(axis_.low, axis_.high);
+    const Extended low = lowEnd, high = highEnd;
+    Extended first = std::ceil(low / step), last = std::floor(high / step);
+    // An end that the rounding of its decimal value puts just beside a
+    // multiple of the step (1e-9 by steps of 2e-10) is that multiple.
+    const auto nearMultiple = [&](Extended end) {
+      const Extended quotient = end / step, nearest = std::round(quotient);
+      return std::abs(quotient - nearest) <= 1e-14L * std::max<Extended>(1, std::abs(quotient))
+                 ? std::optional<Extended>(nearest)
+                 : std::nullopt;
+    };
+    std::optional<Extended> lowMultiple, highMultiple;
+    if (axis_.endsWithinRounding) {
+      lowMultiple = nearMultiple(low);
+      highMultiple = nearMultiple(high);
+      if (lowMultiple) first = std::min(first, *lowMultiple);
+      if (highMultiple) last = std::max(last, *highMultiple);
+    }
     std::vector<AxisTick> ticks;
     if (last - first >= TicksAtMost) return ticks;
     for (Extended n = first; n <= last; ++n) {
-      AxisTick tick = TickAt(n * step, step);
+      const Extended value = lowMultiple && n == *lowMultiple     ? low
+                             : highMultiple && n == *highMultiple ? high
+                                                                  : n * step;
+      AxisTick tick = TickAt(value, step);
       if (placer_.Inside(tick.x, tick.y)) ticks.push_back(std::move(tick));
     }
     return ticks;

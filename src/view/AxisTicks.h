@@ -59,6 +59,12 @@ struct PictureAxis {
   double normalX = 0, normalY = 1;
   // No more ticks than this, where it is above 1.
   int ticksAtMost = 0;
+  // How far a label keeps from the axis: beyond its tick mark, or farther
+  // where labels of axes that meet at a corner would crowd one another.
+  double labelDistance = TickLength + 2;
+  // Whether an end within rounding of a multiple of the step has a tick at
+  // that multiple, which shows the end itself.
+  bool endsWithinRounding = false;
 };
 
 struct AxisTick {

@@ -11,7 +11,12 @@
 // (any platform, offscreen included) for the font database.
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <optional>
 
 #include "view/View3D.h"
 
@@ -39,6 +44,19 @@ class QtLabelPainter : public LabelPainter {
   // pixels it may have touched (clipped; empty for an empty text or a label
   // wholly off the raster).
   PixelRect Paint(Raster& raster, const PictureLabel& label) override;
+
+ private:
+  struct TextExtent {
+    qreal advance = 0;
+    QRectF ink;  // about the baseline's start
+  };
+  // The font, its metrics and the extents of the texts met so far, kept
+  // from one picture to the next: frames while dragging show the same tick
+  // texts again and again.
+  const TextExtent& ExtentOf(const QString& text);
+  std::optional<QFont> font_;
+  std::optional<QFontMetricsF> metrics_;
+  QHash<QString, TextExtent> extents_;
 };
 
 }  // namespace zsurf

@@ -338,22 +338,21 @@ TEST(ReadableSurface, EveryAxisHasItsLabelsFromEverySide) {
     const char* formula;
     double alfa, beta;
     FunctionLimits limits;
-    // The axes with at least two ticks. Below three where two axes' labels
-    // still meet at their shared corner and one of them falls back to a
-    // single tick, or the box runs off the picture: known shortfalls, which
-    // these figures keep from getting worse.
+    // The axes with at least two ticks: all three but those seen end on,
+    // of no length, or whose edges run off the picture.
     int labelled;
   } cases[] = {
       {"-exp(-x^2-y^2)", 30, 20, {-2, 2, -2, 2}, 3},
       {"sin(x)*cos(y)", 30, 20, {-2, 2, -2, 2}, 3},
       {"sin(x)*cos(y)", 30, -30, {-2, 2, -2, 2}, 3},  // from below
-      {"x-1", 30, 20, {-2, 2, -2, 2}, 2},
-      {"x-1", 120, 20, {-2, 2, -2, 2}, 2},
-      {"x-1", 210, 20, {-2, 2, -2, 2}, 2},
-      {"x-1", 300, -20, {-2, 2, -2, 2}, 2},
-      {"x*y", 0, 10, {-2, 2, -2, 2}, 1},                         // y seen end on
-      {"x*y", 90, 10, {-2, 2, -2, 2}, 1},                        // x seen end on
-      {"x/1000000000", 45, 30, {1e-9, 3e-9, -5e-10, 5e-10}, 1},  // tiny
+      {"x-1", 30, 20, {-2, 2, -2, 2}, 3},
+      {"x-1", 120, 20, {-2, 2, -2, 2}, 3},
+      {"x-1", 210, 20, {-2, 2, -2, 2}, 3},
+      {"x-1", 300, -20, {-2, 2, -2, 2}, 3},
+      // x or y seen end on, the box taller than the window: y or x runs off it
+      {"x*y", 0, 10, {-2, 2, -2, 2}, 1},
+      {"x*y", 90, 10, {-2, 2, -2, 2}, 1},
+      {"x/1000000000", 45, 30, {1e-9, 3e-9, -5e-10, 5e-10}, 2},  // tiny
       {"x*y*1000000000000", 45, 30, {-2e6, -1e6, 1e5, 3e5}, 0},  // huge, negative
       {"x*0+3", 45, 30, {-2, 2, -2, 2}, 2},                      // no height
   };
