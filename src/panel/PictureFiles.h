@@ -30,11 +30,15 @@ class PictureRecording : public PictureRecorder {
   void Label(const PictureLabel& label) override { elements_.emplace_back(label); }
   void Fill(const PictureFill& fill) override { elements_.emplace_back(fill); }
   void Polygon(const PicturePolygon& polygon) override { elements_.emplace_back(polygon); }
+  void LayerEnd() override { layerEnds_.push_back(elements_.size()); }
   const std::vector<Element>& Elements() const { return elements_; }
+  // Where each layer ended: the number of elements recorded by then, rising.
+  const std::vector<std::size_t>& LayerEnds() const { return layerEnds_; }
   std::size_t Lines() const;
 
  private:
   std::vector<Element> elements_;
+  std::vector<std::size_t> layerEnds_;
 };
 
 // How a drawing ended: the run's outcome, and the text of a floating-point
@@ -64,15 +68,18 @@ using WriteProgress = std::function<bool(double done)>;
 
 // Paints the recorded picture (a white ground, then each element in its
 // order) in picture coordinates: the centre of pixel (c, r) at (c, r). The
-// lines that join end to end in one colour are drawn as one path, each
-// polygon filled and stroked in its colour. False when the progress gave up.
+// lines of a layer up to its next other element are drawn as one path for
+// each colour, the colours in the order they first come, so that only where
+// two of them cross can another colour lie on top; each polygon is filled
+// and stroked in its colour. False when the progress gave up.
 bool PaintRecording(QPainter& painter, const PictureRecording& recording, QSize size,
                     const WriteProgress& progress = {});
 
 // Writes the recorded picture as an SVG drawing of this size in pixels into
-// the open device: one path for each run of lines that join end to end in
-// one colour, one for each polygon, a group for each run of elements of one
-// style. False when the device failed or the progress gave up.
+// the open device: the lines as PaintRecording paints them, one path for
+// each colour of a layer's run of lines, one path for each polygon, a group
+// for each run of elements of one style. False when the device failed or the
+// progress gave up.
 bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& recording,
                      const WriteProgress& progress = {});
 

@@ -1,10 +1,11 @@
 // The recorded picture as vectors: the SVG text written here, and the
 // painting that the PDF, the printer and the screen share.
 //
-// A picture holds up to a million and more short segments. Both write each
-// run of segments of one colour that join end to end as one path, and state
-// a style once for each run of elements that share it: a segment costs a
-// dozen bytes, not a whole element with its style.
+// A picture holds up to a million and more short segments, which change
+// colour every few pixels. The SVG writes the lines of a layer as one path
+// for each colour, its pieces as subpaths, and states a style once for each
+// run of elements that share it: a segment costs a few bytes, and a
+// renderer has a few hundred paths to draw, not hundreds of thousands.
 
 #include <QIODevice>
 #include <QPainter>
@@ -13,7 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "panel/PictureFiles.h"
@@ -36,17 +38,18 @@ bool Continues(const PictureLine& before, const PictureLine& line) {
   return SameColour(before.colour, line.colour) && before.x2 == line.x1 && before.y2 == line.y1;
 }
 
-// The end of the run of lines that continue one another from elements[first].
-std::size_t PieceEnd(const std::vector<PictureRecording::Element>& elements, std::size_t first) {
-  const auto& start = std::get<PictureLine>(elements[first]);
-  const PictureLine* last = &start;
-  std::size_t end = first + 1;
-  for (; end < elements.size(); ++end) {
-    const auto* line = std::get_if<PictureLine>(&elements[end]);
-    if (!line || !Continues(*last, *line)) break;
-    last = line;
-  }
-  return end;
+// Where the run of lines from elements[first] ends: at the next other
+// element or at the end of its layer. layerEnd walks the layers' ends along
+// with first.
+std::size_t LineRunEnd(const PictureRecording& recording, std::size_t first,
+                       std::vector<std::size_t>::const_iterator& layerEnd) {
+  const std::vector<PictureRecording::Element>& elements = recording.Elements();
+  const std::vector<std::size_t>& layerEnds = recording.LayerEnds();
+  while (layerEnd != layerEnds.end() && *layerEnd <= first) ++layerEnd;
+  const std::size_t end = layerEnd == layerEnds.end() ? elements.size() : *layerEnd;
+  std::size_t next = first + 1;
+  while (next < end && std::holds_alternative<PictureLine>(elements[next])) ++next;
+  return next;
 }
 
 // Asks the progress every so many elements: often enough to answer Cancel
@@ -148,42 +151,26 @@ class SvgText {
   bool lastHadPoint_ = false;
 };
 
-// The colours of a kind of element, each named by a CSS class: the most
-// frequent by the shortest names. Names are letters and never begin with q
-// or s, which the polygons' classes and the styles' begin with.
-class Palette {
- public:
-  void Count(PixelColour colour) { ++uses_[Key(colour)]; }
-  // Names the counted colours; prefix precedes each name.
-  void Name(const char* prefix) {
-    std::vector<std::pair<std::uint32_t, std::size_t>> byUse(uses_.begin(), uses_.end());
-    std::stable_sort(byUse.begin(), byUse.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    static constexpr char Letters[] = "abcdefghijklmnoprtuvwxyz";
-    constexpr std::size_t Base = sizeof Letters - 1;
-    for (std::size_t i = 0; i < byUse.size(); ++i) {
-      QByteArray name;
-      std::size_t n = i;
-      do {
-        name.prepend(Letters[n % Base]);
-        n /= Base;
-      } while (n-- != 0);
-      names_[byUse[i].first] = prefix + name;
-    }
+// The lines elements[first, end) ordered by colour: the colours in the
+// order they first come, each colour's lines in their own order.
+std::vector<std::size_t> ByColour(const std::vector<PictureRecording::Element>& elements,
+                                  std::size_t first, std::size_t end) {
+  std::unordered_map<std::uint32_t, std::uint32_t> groupOf;
+  std::vector<std::size_t> starts;  // counts, then where each colour's lines start
+  std::vector<std::uint32_t> group(end - first);
+  for (std::size_t i = first; i < end; ++i) {
+    const PixelColour c = std::get<PictureLine>(elements[i]).colour;
+    const std::uint32_t key = std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
+    const auto [found, added] = groupOf.try_emplace(key, std::uint32_t(starts.size()));
+    if (added) starts.push_back(0);
+    ++starts[found->second];
+    group[i - first] = found->second;
   }
-  const QByteArray& Of(PixelColour colour) const { return names_.at(Key(colour)); }
-  const std::map<std::uint32_t, QByteArray>& Names() const { return names_; }
-  static PixelColour ColourOfKey(std::uint32_t key) {
-    return {std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
-  }
-
- private:
-  static std::uint32_t Key(PixelColour c) {
-    return std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
-  }
-  std::map<std::uint32_t, std::size_t> uses_;
-  std::map<std::uint32_t, QByteArray> names_;
-};
+  std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t(0));
+  std::vector<std::size_t> order(end - first);
+  for (std::size_t i = first; i < end; ++i) order[starts[group[i - first]]++] = i;
+  return order;
+}
 
 // What a group of elements shares: its style.
 enum class GroupKind { None, Lines, Polygons, Fills, Labels };
@@ -193,16 +180,6 @@ enum class GroupKind { None, Lines, Polygons, Fills, Labels };
 bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& recording,
                      const WriteProgress& progress) {
   const std::vector<PictureRecording::Element>& elements = recording.Elements();
-  Palette lineColours, polygonColours;
-  for (const PictureRecording::Element& element : elements) {
-    if (const auto* line = std::get_if<PictureLine>(&element)) lineColours.Count(line->colour);
-    if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
-      polygonColours.Count(polygon->colour);
-    }
-  }
-  lineColours.Name("");
-  polygonColours.Name("q");
-
   SvgText svg(device);
   const QByteArray width = QByteArray::number(size.width());
   const QByteArray height = QByteArray::number(size.height());
@@ -212,7 +189,10 @@ bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& reco
           R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")");
   svg.Raw(width + R"(px" height=")" + height + R"(px" viewBox="-0.5 -0.5 )" + width + " " + height +
           "\">\n");
-  // Polygons are stroked in their own colour: see PaintRecording.
+  // Polygons are stroked in their own colour: see PaintRecording. Each path
+  // names its colours itself: a renderer matches every element against
+  // every rule of the style sheet, and a rule for each of the thousands of
+  // colours of a lit surface cost more than drawing it.
   svg.Raw(
       "<title>zsurf</title>\n"
       "<style>\n"
@@ -220,25 +200,12 @@ bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& reco
       ".sp{stroke-width:1;stroke-linejoin:round}\n"
       ".st{font-family:'DejaVu Sans';font-size:" +
       QByteArray::number(LabelPixelSize) + "px}\n");
-  for (const auto& [key, name] : lineColours.Names()) {
-    svg.Raw("." + name + "{stroke:");
-    svg.Colour(Palette::ColourOfKey(key));
-    svg.Raw("}\n");
-  }
-  for (const auto& [key, name] : polygonColours.Names()) {
-    svg.Raw("." + name + "{fill:");
-    svg.Colour(Palette::ColourOfKey(key));
-    svg.Raw(";stroke:");
-    svg.Colour(Palette::ColourOfKey(key));
-    svg.Raw("}\n");
-  }
   svg.Raw("</style>\n");
   svg.Raw(R"(<rect x="-0.5" y="-0.5" width=")" + width + R"(" height=")" + height +
           R"(" fill="#ffffff"/>)"
           "\n");
 
-  // Lines and polygons name their colours themselves; fills and labels
-  // are grouped by colour too.
+  // Fills and labels are grouped by colour.
   GroupKind group = GroupKind::None;
   PixelColour groupColour;
   const auto enter = [&](GroupKind kind, PixelColour colour = {}) {
@@ -271,45 +238,70 @@ bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& reco
   };
 
   const QFont font = LabelFont();
+  std::size_t done = 0;  // elements written, for the progress
+  auto layerEnd = recording.LayerEnds().begin();
   for (std::size_t i = 0; i < elements.size();) {
     const PictureRecording::Element& element = elements[i];
     std::size_t next = i + 1;
-    if (const auto* first = std::get_if<PictureLine>(&element)) {
-      // One path for the run of lines of one colour; each piece of lines
-      // that join end to end is a subpath, moved to from where the last
-      // ended. Where the move rounds to nothing the subpath goes on: a
-      // round join covers what two round caps cover.
+    if (std::holds_alternative<PictureLine>(element)) {
+      // The run of lines up to the next other element or the layer's end
+      // goes as one path for each colour, the colours in the order they
+      // first come, each colour's lines in their order: a renderer's time
+      // goes with the paths more than with their points, and a change of
+      // colour every few pixels along each line would make a path of every
+      // few segments. Lines of one layer cross only one another, where the
+      // later line's colour showed: the order of the colours decides those
+      // pixels alone, and nothing of one layer goes under or over another.
+      next = LineRunEnd(recording, i, layerEnd);
       enter(GroupKind::Lines);
-      svg.Raw("<path class=\"" + lineColours.Of(first->colour) + "\" d=\"");
-      std::int64_t x = SvgText::Units(first->x1), y = SvgText::Units(first->y1);
-      svg.MoveTo(x, y);
-      bool firstStep = true;
-      const PictureLine* before = nullptr;
-      for (next = i; next < elements.size(); ++next) {
-        const auto* line = std::get_if<PictureLine>(&elements[next]);
-        if (!line || line->colour != first->colour) break;
-        if (before && !Continues(*before, *line)) {
-          const std::int64_t fromX = SvgText::Units(line->x1), fromY = SvgText::Units(line->y1);
-          if (fromX != x || fromY != y) {
-            svg.RelativeMove(fromX - x, fromY - y);
-            firstStep = true;
-            x = fromX;
-            y = fromY;
+      const std::vector<std::size_t> order = ByColour(elements, i, next);
+      for (std::size_t k = 0; k < order.size();) {
+        // Each piece of lines that join end to end is a subpath, moved to
+        // from where the last ended. Where the move rounds to nothing the
+        // subpath goes on: a round join covers what two round caps cover.
+        const auto& first = std::get<PictureLine>(elements[order[k]]);
+        svg.Raw(R"(<path stroke=")");
+        svg.Colour(first.colour);
+        svg.Raw(R"(" d=")");
+        std::int64_t x = SvgText::Units(first.x1), y = SvgText::Units(first.y1);
+        svg.MoveTo(x, y);
+        bool firstStep = true;
+        const PictureLine* before = nullptr;
+        for (; k < order.size(); ++k) {
+          const auto& line = std::get<PictureLine>(elements[order[k]]);
+          if (line.colour != first.colour) break;
+          if (before && !Continues(*before, line)) {
+            const std::int64_t fromX = SvgText::Units(line.x1), fromY = SvgText::Units(line.y1);
+            if (fromX != x || fromY != y) {
+              svg.RelativeMove(fromX - x, fromY - y);
+              firstStep = true;
+              x = fromX;
+              y = fromY;
+            }
           }
+          const std::int64_t toX = SvgText::Units(line.x2), toY = SvgText::Units(line.y2);
+          svg.Step(toX - x, toY - y, firstStep);
+          firstStep = false;
+          x = toX;
+          y = toY;
+          before = &line;
+          if (!GoOn(progress, ++done, elements.size()) || !svg.FlushIfFull()) return false;
         }
-        const std::int64_t toX = SvgText::Units(line->x2), toY = SvgText::Units(line->y2);
-        svg.Step(toX - x, toY - y, firstStep);
-        firstStep = false;
-        x = toX;
-        y = toY;
-        before = line;
+        svg.Raw("\"/>\n");
       }
-      svg.Raw("\"/>\n");
-    } else if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
+      i = next;
+      continue;
+    }
+    if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
+      // One path each, in their order: that order is what hides what.
       enter(GroupKind::Polygons);
       const int corners = std::clamp(polygon->corners, 3, 4);
       std::int64_t x = SvgText::Units(polygon->x[0]), y = SvgText::Units(polygon->y[0]);
-      svg.Raw("<path class=\"" + polygonColours.Of(polygon->colour) + "\" d=\"");
+      svg.Raw(R"(<path fill=")");
+      svg.Colour(polygon->colour);
+      svg.Raw(R"(" stroke=")");
+      svg.Colour(polygon->colour);
+      svg.Raw(R"(" d=")");
       svg.MoveTo(x, y);
       for (int c = 1; c < corners; ++c) {
         const std::int64_t toX = SvgText::Units(polygon->x[c]);
@@ -344,10 +336,8 @@ bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& reco
       svg.Escaped(label->text);
       svg.Raw("</text>\n");
     }
-    for (; i < next; ++i) {
-      if (!GoOn(progress, i + 1, elements.size())) return false;
-    }
-    if (!svg.FlushIfFull()) return false;
+    i = next;
+    if (!GoOn(progress, ++done, elements.size()) || !svg.FlushIfFull()) return false;
   }
   if (group != GroupKind::None) svg.Raw("</g>\n");
   svg.Raw("</svg>\n");
@@ -359,23 +349,37 @@ bool PaintRecording(QPainter& painter, const PictureRecording& recording, QSize 
   // A pixel [c, c + 1) of the raster is centred on c in picture coordinates.
   painter.fillRect(QRectF(-0.5, -0.5, size.width(), size.height()), Qt::white);
   const std::vector<PictureRecording::Element>& elements = recording.Elements();
+  std::size_t done = 0;  // elements painted, for the progress
+  auto layerEnd = recording.LayerEnds().begin();
   for (std::size_t i = 0; i < elements.size();) {
     const PictureRecording::Element& element = elements[i];
     std::size_t next = i + 1;
     if (std::holds_alternative<PictureLine>(element)) {
-      // Round caps and joins: the path covers what its segments drawn one by
-      // one with round caps cover.
-      next = PieceEnd(elements, i);
-      const auto& first = std::get<PictureLine>(element);
-      QPainterPath path(QPointF(first.x1, first.y1));
-      for (std::size_t j = i; j < next; ++j) {
-        const auto& line = std::get<PictureLine>(elements[j]);
-        path.lineTo(line.x2, line.y2);
+      // As in the SVG, a path for each colour of the run, each piece of
+      // lines that join end to end a subpath. Round caps and joins: the path
+      // covers what its segments drawn one by one with round caps cover.
+      next = LineRunEnd(recording, i, layerEnd);
+      const std::vector<std::size_t> order = ByColour(elements, i, next);
+      for (std::size_t k = 0; k < order.size();) {
+        const PixelColour colour = std::get<PictureLine>(elements[order[k]]).colour;
+        QPainterPath path;
+        const PictureLine* before = nullptr;
+        for (; k < order.size(); ++k) {
+          const auto& line = std::get<PictureLine>(elements[order[k]]);
+          if (line.colour != colour) break;
+          if (!before || !Continues(*before, line)) path.moveTo(line.x1, line.y1);
+          path.lineTo(line.x2, line.y2);
+          before = &line;
+          if (!GoOn(progress, ++done, elements.size())) return false;
+        }
+        painter.setPen(QPen(ColourOf(colour), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
       }
-      painter.setPen(QPen(ColourOf(first.colour), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawPath(path);
-    } else if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
+      i = next;
+      continue;
+    }
+    if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
       // Filled, and stroked in the same colour half a pixel beyond its
       // edges: of two polygons that share an edge, one covers the whole
       // pixel the edge runs through, so no antialiased seam lets the ground
@@ -394,9 +398,8 @@ bool PaintRecording(QPainter& painter, const PictureRecording& recording, QSize 
       painter.fillRect(QRectF(r.left - 0.5, r.top - 0.5, r.right - r.left, r.bottom - r.top),
                        ColourOf(fill->colour));
     }
-    for (; i < next; ++i) {
-      if (!GoOn(progress, i + 1, elements.size())) return false;
-    }
+    i = next;
+    if (!GoOn(progress, ++done, elements.size())) return false;
   }
   return true;
 }

@@ -90,7 +90,10 @@ bool PlotDrawing::StepLayers() {
       if (failure.Fault) RaiseFault(*failure.Fault);
       return false;
     }
-    if (step == LayerStep::Finished) ++layer_;
+    if (step == LayerStep::Finished) {
+      ++layer_;
+      if (PictureRecorder* recorder = view_.Recorder()) recorder->LayerEnd();
+    }
     if (layer.DrawsPolylines()) {
       ++polylines_;
       return true;

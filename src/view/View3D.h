@@ -107,6 +107,10 @@ class PictureRecorder {
   virtual void Label(const PictureLabel& label) = 0;
   virtual void Fill(const PictureFill& fill) = 0;
   virtual void Polygon(const PicturePolygon& polygon) = 0;
+  // A layer of the picture is done: what comes after lies over it. Within a
+  // layer only its own lines cross, and their order matters at no more than
+  // the pixels where they do.
+  virtual void LayerEnd() {}
 };
 
 // Writes a label's text into the raster's 32-bit twin and returns the pixels

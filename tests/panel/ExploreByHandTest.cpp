@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -46,35 +46,8 @@ class EveryMessageBox {
   QTimer poll_;
 };
 
-class ExploreByHand : public ControlPanel {
+class ExploreByHand : public ViewGestures {
  public:
-  QWidget* Image() const { return View().ImageWidget(); }
-
-  // Runs the event loop until the frames asked for are drawn.
-  void Settle() {
-    for (int pass = 0; pass < 20; ++pass) QApplication::processEvents();
-  }
-  void Drag(Qt::MouseButton button, QPoint from, const std::vector<QPoint>& through) {
-    QTest::mousePress(Image(), button, {}, from);
-    for (const QPoint& to : through) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(to), Image()->mapToGlobal(QPointF(to)),
-                       Qt::NoButton, button, {});
-      QApplication::sendEvent(Image(), &move);
-      Settle();
-    }
-    QTest::mouseRelease(Image(), button, {}, through.back());
-    Settle();
-  }
-  void Wheel(int delta, QPoint at) {
-    QWheelEvent wheel(QPointF(at), Image()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Image(), &wheel);
-    Settle();
-  }
-  void Key(int key) {
-    QTest::keyClick(&View(), Qt::Key(key));
-    Settle();
-  }
   QString Status() const { return View().findChild<QStatusBar*>("StatusLine")->currentMessage(); }
   // The picture a click on Start draws for the fields as they are shown.
   std::vector<std::uint8_t> StartPicture() {

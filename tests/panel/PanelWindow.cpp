@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QWheelEvent>
 #include <utility>
 
 namespace zsurf {
@@ -108,6 +110,34 @@ PlotFields WithFormula(const char* formula) {
   PlotFields fields = DefaultFields();
   fields.Formula = formula;
   return fields;
+}
+
+void ViewGestures::Settle() {
+  for (int pass = 0; pass < 20; ++pass) QApplication::processEvents();
+}
+
+void ViewGestures::Drag(Qt::MouseButton button, QPoint from, const std::vector<QPoint>& through) {
+  QTest::mousePress(Image(), button, {}, from);
+  for (const QPoint& to : through) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Image()->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, button, {});
+    QApplication::sendEvent(Image(), &move);
+    Settle();
+  }
+  QTest::mouseRelease(Image(), button, {}, through.back());
+  Settle();
+}
+
+void ViewGestures::Wheel(int delta, QPoint at) {
+  QWheelEvent wheel(QPointF(at), Image()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                    Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Image(), &wheel);
+  Settle();
+}
+
+void ViewGestures::Key(int key) {
+  QTest::keyClick(&View(), Qt::Key(key));
+  Settle();
 }
 
 void FinishDrawing(const TControl_Panel& panel) {

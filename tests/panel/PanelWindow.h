@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -142,6 +143,22 @@ class ControlPanel : public ::testing::Test {
 
   SettingsFolder settings;  // before the panel, which may read them
   TControl_Panel panel;
+};
+
+// The panel with the user's gestures on the view window's picture, each
+// followed by the event loop until the frames it asks for are drawn. Public:
+// the tests' tables of steps call them on the fixture.
+class ViewGestures : public ControlPanel {
+ public:
+  QWidget* Image() const { return View().ImageWidget(); }
+  // Runs the event loop until the frames asked for are drawn.
+  virtual void Settle();
+  // Presses the button at from, moves through the points, each a frame,
+  // and lets go at the last.
+  void Drag(Qt::MouseButton button, QPoint from, const std::vector<QPoint>& through);
+  // Turns the wheel by delta eighths of a degree with the pointer at at.
+  void Wheel(int delta, QPoint at);
+  void Key(int key);
 };
 
 PlotFields WithFormula(const char* formula);

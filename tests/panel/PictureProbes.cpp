@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <map>
 
 namespace zsurf {
 
@@ -82,8 +81,6 @@ SvgDrawing ReadSvg(const QString& path) {
   struct Group {
     QString kind;
   };
-  // The properties of each class of the style sheet.
-  std::map<QString, std::map<QString, QString>> classes;
   std::vector<Group> groups;
   bool ground = false;  // the first rectangle is the white ground
   while (!xml.atEnd()) {
@@ -92,15 +89,6 @@ SvgDrawing ReadSvg(const QString& path) {
     if (token != QXmlStreamReader::StartElement) continue;
     const QXmlStreamAttributes attributes = xml.attributes();
     if (xml.name() == u"line" || xml.name() == u"polyline") ADD_FAILURE() << "a segment alone";
-    if (xml.name() == u"style") {
-      static const QRegularExpression rule(R"(\.([\w-]+)\{([^}]*)\})");
-      for (const QRegularExpressionMatch& match : rule.globalMatch(xml.readElementText())) {
-        for (const QString& property : match.captured(2).split(';', Qt::SkipEmptyParts)) {
-          classes[match.captured(1)][property.section(':', 0, 0)] = property.section(':', 1);
-        }
-      }
-      continue;
-    }
     if (xml.name() == u"g") groups.push_back({attributes.value("class").toString()});
     if (xml.name() == u"rect") {
       if (ground) drawing.order += 'f';
@@ -111,17 +99,14 @@ SvgDrawing ReadSvg(const QString& path) {
     EXPECT_FALSE(groups.empty());
     if (groups.empty()) continue;
     const Group& group = groups.back();
-    const std::map<QString, QString>& style = classes[attributes.value("class").toString()];
-    const auto property = [&](const char* name) {
-      const auto found = style.find(name);
-      return found == style.end() ? QString() : found->second;
-    };
+    const auto property = [&](const char* name) { return attributes.value(name).toString(); };
     const std::optional<PathData> data = ParsePath(attributes.value("d"));
     EXPECT_TRUE(data) << attributes.value("d").toString().toStdString();
     if (!data) continue;
     if (group.kind == "sl") {
       EXPECT_FALSE(data->closed);
       const PixelColour colour = ColourOfText(property("stroke"));
+      ++drawing.linePaths;
       for (const std::vector<QPointF>& points : data->subpaths) {
         for (std::size_t i = 1; i < points.size(); ++i) {
           drawing.segments.push_back(

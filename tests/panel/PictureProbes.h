@@ -13,8 +13,8 @@
 namespace zsurf {
 
 // What an SVG written by zsurf draws, in the order drawn: the segments of
-// its lines' paths, each with its group's stroke, and its filled polygons,
-// each with its group's fill. A file that is not well-formed XML, or a path
+// its lines' paths, each with its path's stroke, and its filled polygons,
+// each with its path's fill. A file that is not well-formed XML, or a path
 // that is not the simple kind zsurf writes, fails the test.
 struct SvgDrawing {
   std::vector<PictureLine> segments;
@@ -22,6 +22,7 @@ struct SvgDrawing {
   // A letter for each element drawn, in order: l a segment, p a polygon,
   // f a filled rectangle (the white ground left out), t a label.
   std::string order;
+  std::size_t linePaths = 0;  // the paths that hold the segments
 };
 SvgDrawing ReadSvg(const QString& path);
 inline std::vector<PictureLine> SvgSegments(const QString& path) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <functional>
 #include <vector>
 
@@ -15,34 +13,7 @@
 namespace zsurf {
 namespace {
 
-class SurfaceFrames : public ControlPanel {
- public:
-  QWidget* Image() const { return View().ImageWidget(); }
-  void Settle() {
-    for (int pass = 0; pass < 20; ++pass) QApplication::processEvents();
-  }
-  void Drag(Qt::MouseButton button, QPoint from, const std::vector<QPoint>& through) {
-    QTest::mousePress(Image(), button, {}, from);
-    for (const QPoint& to : through) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(to), Image()->mapToGlobal(QPointF(to)),
-                       Qt::NoButton, button, {});
-      QApplication::sendEvent(Image(), &move);
-      Settle();
-    }
-    QTest::mouseRelease(Image(), button, {}, through.back());
-    Settle();
-  }
-  void Wheel(int delta, QPoint at) {
-    QWheelEvent wheel(QPointF(at), Image()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Image(), &wheel);
-    Settle();
-  }
-  void Key(int key) {
-    QTest::keyClick(&View(), Qt::Key(key));
-    Settle();
-  }
-};
+using SurfaceFrames = ViewGestures;
 
 TEST_F(SurfaceFrames, EveryFrameIsWhatStartDrawsForTheFieldsShown) {
   const struct {

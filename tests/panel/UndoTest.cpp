@@ -3,10 +3,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUndoStack>
-#include <QWheelEvent>
 #include <functional>
 
 #include "PanelWindow.h"
@@ -14,37 +12,20 @@
 namespace zsurf {
 namespace {
 
-class Undo : public ControlPanel {
+class Undo : public ViewGestures {
  public:
   using ControlPanel::ClickStart;
   using ControlPanel::Edit;
+  using ControlPanel::panel;
   using ControlPanel::Type;
   using ControlPanel::View;
-  using ControlPanel::panel;
-  QWidget* Image() const { return View().ImageWidget(); }
-  void Settle() {
-    for (int pass = 0; pass < 20; ++pass) QApplication::processEvents();
+  // A step ends once a drawing it started has ended too.
+  void Settle() override {
+    ViewGestures::Settle();
     FinishDrawing(panel);
   }
-  void Drag(Qt::MouseButton button, QPoint from, const std::vector<QPoint>& through) {
-    QTest::mousePress(Image(), button, {}, from);
-    for (const QPoint& to : through) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(to), Image()->mapToGlobal(QPointF(to)),
-                       Qt::NoButton, button, {});
-      QApplication::sendEvent(Image(), &move);
-      Settle();
-    }
-    QTest::mouseRelease(Image(), button, {}, through.back());
-    Settle();
-  }
-  void Wheel(int delta, QPoint at) {
-    QWheelEvent wheel(QPointF(at), Image()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Image(), &wheel);
-    Settle();
-  }
-  // A key in the view window, active as when the user presses it there: its
-  // menus' keys act only then.
+  // A key in the view window, made active first as when the user presses
+  // it there (in place of ViewGestures::Key): its menus' keys act only then.
   void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
     if (!View().isActiveWindow()) {
       View().activateWindow();

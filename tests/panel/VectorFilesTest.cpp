@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,27 +73,72 @@ TEST_F(FinestGrid, TheFilesStaySmall) {
   EXPECT_EQ(PdfPages(pdf), 1);
 }
 
-TEST_F(FinestGrid, TheSvgHoldsEverySegmentInOrderAndColour) {
+// Every recorded segment is in the SVG, in its colour and in its run: the
+// lines of one layer between two other elements, which the SVG writes as one
+// path for each colour. Within a run the segments of each colour keep their
+// order; the other elements keep theirs among the runs.
+TEST_F(FinestGrid, TheSvgHoldsEverySegmentInItsRunColourAndOrder) {
+  const auto& elements = recording->Elements();
+  const std::vector<std::size_t>& layerEnds = recording->LayerEnds();
   std::vector<PictureLine> lines;
+  std::vector<std::size_t> runStarts;  // where each run begins among the lines
   std::string order;
-  for (const auto& element : recording->Elements()) {
-    if (const auto* line = std::get_if<PictureLine>(&element)) lines.push_back(*line);
-    order += "ltfp"[element.index()];
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const bool afterLayerEnd = std::binary_search(layerEnds.begin(), layerEnds.end(), i);
+    if (const auto* line = std::get_if<PictureLine>(&elements[i])) {
+      if (i == 0 || afterLayerEnd || !std::holds_alternative<PictureLine>(elements[i - 1])) {
+        runStarts.push_back(lines.size());
+      }
+      lines.push_back(*line);
+    }
+    order += "ltfp"[elements[i].index()];
   }
+  runStarts.push_back(lines.size());
+  ASSERT_GT(lines.size(), 500'000u);
+  ASSERT_GT(runStarts.size(), 2u);  // the box's lines, the grid's, the colour bar's
+
   const SvgDrawing svg = ReadSvg(Path(PictureFormat::Svg));
   EXPECT_EQ(svg.order, order);
   ASSERT_EQ(svg.segments.size(), lines.size());
-  ASSERT_GT(lines.size(), 500'000u);
   // Hundredths of a pixel, each point rounded on its own.
   constexpr double Within = 0.005 + 1e-9;
-  std::size_t wrong = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const PictureLine &written = svg.segments[i], &line = lines[i];
-    wrong += std::abs(written.x1 - line.x1) > Within || std::abs(written.y1 - line.y1) > Within ||
-             std::abs(written.x2 - line.x2) > Within || std::abs(written.y2 - line.y2) > Within ||
-             written.colour != line.colour;
+  const auto same = [](const PictureLine& written, const PictureLine& line) {
+    return std::abs(written.x1 - line.x1) <= Within && std::abs(written.y1 - line.y1) <= Within &&
+           std::abs(written.x2 - line.x2) <= Within && std::abs(written.y2 - line.y2) <= Within &&
+           written.colour == line.colour;
+  };
+  const auto key = [](PixelColour c) { return c.red << 16 | c.green << 8 | c.blue; };
+  std::size_t wrong = 0, colours = 0;
+  for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
+    // Each colour's segments of the run, in order, as recorded and as written.
+    std::map<int, std::vector<std::size_t>> recorded, written;
+    for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
+      recorded[key(lines[i].colour)].push_back(i);
+      written[key(svg.segments[i].colour)].push_back(i);
+    }
+    colours += recorded.size();
+    for (const auto& [colour, indices] : recorded) {
+      const std::vector<std::size_t>& writtenIndices = written[colour];
+      if (writtenIndices.size() != indices.size()) {
+        wrong += indices.size();
+        continue;
+      }
+      for (std::size_t j = 0; j < indices.size(); ++j) {
+        wrong += !same(svg.segments[writtenIndices[j]], lines[indices[j]]);
+      }
+    }
+    // Each colour of the run comes whole, one after the other.
+    for (std::size_t i = runStarts[run] + 1; i < runStarts[run + 1]; ++i) {
+      if (svg.segments[i].colour != svg.segments[i - 1].colour) {
+        const auto& earlier = written[key(svg.segments[i].colour)];
+        wrong += earlier.front() != i;
+      }
+    }
   }
   EXPECT_EQ(wrong, 0u);
+  // A path for each colour of each run.
+  EXPECT_EQ(svg.linePaths, colours);
+  EXPECT_LT(svg.linePaths, 2000u);
 }
 
 TEST_F(FinestGrid, ACommonRendererReadsTheSvg) {
@@ -102,9 +149,8 @@ TEST_F(FinestGrid, ACommonRendererReadsTheSvg) {
   QElapsedTimer clock;
   clock.start();
   process.start(renderer, {Path(PictureFormat::Svg), "-o", png});
-  // Its time is that of a quarter of a million short paths, one for each
-  // change of colour, and grows many times over on a loaded machine: the
-  // limit is this test's own, the time is shown.
+  // A few seconds for a few hundred long paths, many times that on a
+  // loaded machine: the limit is this test's own, the time is shown.
   EXPECT_TRUE(process.waitForFinished(200'000));
   std::cout << "rsvg-convert took " << clock.elapsed() << " ms\n";
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -149,6 +195,44 @@ TEST(VectorFiles, PolygonsAreWrittenInOrderWithTheirCorners) {
   }
   // The label's text survives its escaping.
   EXPECT_TRUE(FileBytes(svg).contains(">1 &lt; 2 &amp; 3</text>"));
+}
+
+// The lines of a layer go as one path for each colour, the colours in the
+// order they first came; the lines of a later layer, and those after
+// another element, stay over them whatever their colour.
+TEST(VectorFiles, LinesGoOnePathAColourWithinTheirLayer) {
+  PictureRecording recording;
+  const PixelColour red{255, 0, 0}, blue{0, 0, 255};
+  const PictureLine lines[] = {
+      {0, 0, 10, 0, red},   {10, 0, 20, 0, blue}, {20, 0, 30, 0, red},  // a polyline
+      {30, 0, 40, 2, red},  {0, 5, 10, 5, blue},                        // red goes on
+      {5, -5, 5, 10, red},                                              // the next layer
+      {6, -5, 6, 10, blue}, {7, -5, 7, 10, red},                        // after a label
+  };
+  for (int i = 0; i < 5; ++i) recording.Line(lines[i]);
+  recording.LayerEnd();
+  recording.Line(lines[5]);
+  recording.Label({70, 20, "z", LabelAnchor::Left, blue});
+  recording.Line(lines[6]);
+  recording.Line(lines[7]);
+  QTemporaryDir folder;
+  const QString svg = folder.filePath("l.svg");
+  ASSERT_EQ(WriteVectorPicture(svg, PictureFormat::Svg, QSize(100, 80), recording, {}), "");
+
+  const SvgDrawing drawing = ReadSvg(svg);
+  EXPECT_EQ(drawing.order, "lllllltll");
+  const int written[] = {0, 2, 3, 1, 4, 5, 6, 7};
+  ASSERT_EQ(drawing.segments.size(), std::size(written));
+  for (std::size_t i = 0; i < std::size(written); ++i) {
+    SCOPED_TRACE(i);
+    const PictureLine &segment = drawing.segments[i], &line = lines[written[i]];
+    EXPECT_EQ(segment.x1, line.x1);
+    EXPECT_EQ(segment.y1, line.y1);
+    EXPECT_EQ(segment.x2, line.x2);
+    EXPECT_EQ(segment.y2, line.y2);
+    EXPECT_EQ(segment.colour, line.colour);
+  }
+  EXPECT_EQ(drawing.linePaths, 5u);
 }
 
 // Polygons that share edges, one colour: no antialiased seam lets the white
