@@ -79,7 +79,9 @@ AnimationOutcome WriteAnimationAside(QWidget* parent, const QString& path, QSize
   std::atomic<bool> cancel = false, done = false;
   std::atomic<int> framesDone = 0;
   AnimationOutcome outcome;
-  std::thread writer([&] {
+  // The thread works on copies of the fields and options, so nothing it
+  // reads changes under it.
+  std::thread writer([&, fields, options] {
     try {
       View3D view;
       view.SetImageSize(size.width(), size.height());
