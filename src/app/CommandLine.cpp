@@ -115,8 +115,10 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
       "file");
   const QCommandLineOption animate(
       "animate",
-      "Draws t from FROM to TO in FRAMES frames (at least 2) into the --output GIF, which "
-      "loops; each frame is the picture --t draws for its t.",
+      QString("Draws t from FROM to TO in FRAMES frames (%1 to %2) into the --output GIF, which "
+              "loops; each frame is what --output draws with --t at the frame's t.")
+          .arg(MinAnimationFrames)
+          .arg(MaxAnimationFrames),
       "FROM:TO:FRAMES");
   const QCommandLineOption frameDelay(
       "frame-delay",
