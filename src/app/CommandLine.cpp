@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -108,14 +109,30 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
   const QCommandLineOption levelsCsv(
       "levels-csv", "Writes the level lines' vertices into the file as level,x,y lines.", "file");
   const QCommandLineOption output(
-      "output", "Draws into the file (.png, .svg or .pdf) without a window, and ends.", "file");
+      "output",
+      "Draws into the file (.png, .svg or .pdf; .gif with --animate) without a window, and "
+      "ends.",
+      "file");
+  const QCommandLineOption animate(
+      "animate",
+      QString("Draws t from FROM to TO in FRAMES frames (%1 to %2) into the --output GIF, which "
+              "loops; each frame is what --output draws with --t at the frame's t.")
+          .arg(MinAnimationFrames)
+          .arg(MaxAnimationFrames),
+      "FROM:TO:FRAMES");
+  const QCommandLineOption frameDelay(
+      "frame-delay",
+      QString("--animate: shows each frame for this many milliseconds, rounded to hundredths "
+              "of a second; %1 when not given.")
+          .arg(DefaultFrameDelayMs),
+      "ms", QString::number(DefaultFrameDelayMs));
   const QCommandLineOption session(
       "session", "Starts from the session in the file; the options given override it.", "file");
   const QCommandLineOption saveSession(
       "save-session", "Writes the session the options describe into the file, and ends.", "file");
   QCommandLineOption platform("platform", "Qt's window system.", "name");
   platform.setFlags(QCommandLineOption::HiddenFromHelp);
-  options << output << levelsCsv << session << saveSession << platform;
+  options << output << animate << frameDelay << levelsCsv << session << saveSession << platform;
   parser.addOptions(options);
 
   if (!parser.parse(arguments)) return Failed(parser, parser.errorText());
@@ -222,13 +239,45 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
       return Failed(parser, QString::fromStdString(ScaleWindowMessage(*fault)));
     }
   }
+  if (parser.isSet(animate)) {
+    if (!parser.isSet(output)) return Failed(parser, "--animate needs --output FILE.gif");
+    if (parser.isSet("t")) {
+      return Failed(parser, "--animate gives t its values: --t cannot be given with it");
+    }
+    const AnimationRangeReading reading = ReadAnimationRange(parser.value(animate).toStdString());
+    if (!reading.range) {
+      return Failed(parser, "--animate: " + QString::fromStdString(reading.error));
+    }
+    line.animation = reading.range;
+  }
+  if (parser.isSet(frameDelay)) {
+    if (!parser.isSet(animate)) return Failed(parser, "--frame-delay needs --animate");
+    const QString text = parser.value(frameDelay);
+    bool isNumber = false;
+    line.frameDelayMs = text.trimmed().toInt(&isNumber);
+    if (!isNumber || line.frameDelayMs < 0 || line.frameDelayMs > MaxFrameDelayMs) {
+      return Failed(parser, QString("--frame-delay: \"%1\" is not a whole number of "
+                                    "milliseconds from 0 to %2")
+                                .arg(text)
+                                .arg(MaxFrameDelayMs));
+    }
+  }
   if (parser.isSet(output)) {
     line.output = parser.value(output);
+    const bool gif = QFileInfo(line.output).suffix().toLower() == "gif";
+    if (line.animation && !gif) {
+      return Failed(parser,
+                    "--output: \"" + line.output + "\" does not end in .gif, as --animate needs");
+    }
+    if (gif && !line.animation) {
+      return Failed(parser, "--output: \"" + line.output +
+                                "\" does not end in .png, .svg or .pdf (a .gif needs --animate)");
+    }
     const std::optional<PictureFormat> format = FormatOfFile(line.output);
-    if (line.output.isEmpty() || !format) {
+    if (!line.animation && (line.output.isEmpty() || !format)) {
       return Failed(parser, "--output: \"" + line.output + "\" does not end in .png, .svg or .pdf");
     }
-    line.format = *format;
+    line.format = format.value_or(PictureFormat::Png);
     line.action = CommandLine::Action::Draw;
   }
   return line;

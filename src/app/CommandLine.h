@@ -3,7 +3,8 @@
 // (PanelFieldInfos), one per View option (OptionTable.h), --output, which
 // draws without any window, --session, which starts from a session file (the
 // options given with it override its lines), and --save-session, which writes
-// the session the options describe without any window. Parsing is apart from start-up so that it
+// the session the options describe without any window, and --animate, which
+// draws Play's walk of t into a GIF with --output. Parsing is apart from start-up so that it
 // can be tested without a display.
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "panel/AnimationFiles.h"
 #include "panel/PictureFiles.h"
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
@@ -37,6 +39,9 @@ struct CommandLine {
   PictureOptions options;
   QString output;  // Draw: the file; SaveSession: the session file
   PictureFormat format = PictureFormat::Png;
+  // Draw with --animate: the frames' t, the output a GIF; and each frame's time.
+  std::optional<AnimationRange> animation;
+  int frameDelayMs = DefaultFrameDelayMs;
   std::optional<QString> levelsCsv;  // where the level lines' vertices go
   std::optional<QString> platform;   // -platform, which Qt reads itself
 };

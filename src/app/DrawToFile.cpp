@@ -21,8 +21,6 @@ void OnlySevereMessages(QtMsgType type, const QMessageLogContext&, const QString
   }
 }
 
-}  // namespace
-
 // Qt's fonts need the application object, whose platform and font set-up
 // cost more than a plain drawing: it is made when the first label is drawn,
 // or before a vector picture is written, and never for a PNG without text.
@@ -66,6 +64,57 @@ void PrintPlace(const std::string& formula, const FormulaError& error) {
   std::fputs(CaretUnder(formula, error.Place).c_str(), stderr);
 }
 
+// With gaps on, the points left out, as the status line tells them, after
+// the lead; true for a picture that left out every point, which has nothing
+// to show.
+bool ReportGaps(const PictureDrawing& drawing, const PictureOptions& options,
+                const std::string& lead = {}) {
+  const RunOutcome& outcome = drawing.Outcome;
+  if (outcome.UndefinedPoints == 0) return false;
+  std::fprintf(stderr, "%s%s\n", lead.c_str(),
+               UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined).c_str());
+  return outcome.UndefinedPoints >= options.GridLines * options.GridLines;
+}
+
+// The formula message or fault that ended the drawing, with its place in the
+// formula; true when there was one.
+bool ReportEnding(const PictureDrawing& drawing, const PlotFields& fields) {
+  const std::optional<std::string> ending = drawing.Ending();
+  if (!ending) return false;
+  std::fprintf(stderr, "%s\n", ending->c_str());
+  if (!drawing.Fault && drawing.Outcome.Failure)
+    PrintPlace(fields.Formula, *drawing.Outcome.Failure);
+  return true;
+}
+
+// The frames of --animate into the GIF. A frame that ends in a message
+// writes nothing at all: a script gets no animation that stops short.
+int AnimateToFile(View3D& view, const PlotFields& fields, const CommandLine& line) {
+  const std::vector<std::string> texts = AnimationTTexts(*line.animation);
+  bool empty = false;
+  const AnimationOutcome outcome =
+      WriteAnimation(line.output, view, fields, line.options, texts, line.frameDelayMs, {},
+                     [&](int frame, const PictureDrawing& drawing) {
+                       if (!drawing.Ending())
+                         empty |= ReportGaps(drawing, line.options, "t = " + texts[frame] + ": ");
+                     });
+  if (outcome.FailedFrame) {
+    std::fprintf(stderr, "zsurf: frame %d of %zu, t = %s, ended in a message; %s was not written\n",
+                 *outcome.FailedFrame + 1, texts.size(), texts[*outcome.FailedFrame].c_str(),
+                 qPrintable(line.output));
+    ReportEnding(outcome.Failure, fields);
+    return 1;
+  }
+  if (!outcome.WriteError.isEmpty()) {
+    std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(line.output),
+                 qPrintable(outcome.WriteError));
+    return 1;
+  }
+  return empty ? 1 : 0;
+}
+
+}  // namespace
+
 int DrawToFile(const char* program, const CommandLine& line) {
   qInstallMessageHandler(OnlySevereMessages);
   Application application(program);
@@ -73,9 +122,10 @@ int DrawToFile(const char* program, const CommandLine& line) {
   view.SetImageSize(PictureWidth, PictureHeight);
   LabelsWhenNeeded labels(application);
   view.SetLabelPainter(&labels);
+  const PlotFields fields = FieldsOf(line);
+  if (line.animation) return AnimateToFile(view, fields, line);
   PictureRecording recording;
   const bool vectors = line.format != PictureFormat::Png;
-  const PlotFields fields = FieldsOf(line);
   const PictureDrawing drawing =
       DrawPicture(view, fields, line.options, std::nullopt, vectors ? &recording : nullptr);
   if (vectors) application.Need();
@@ -86,19 +136,8 @@ int DrawToFile(const char* program, const CommandLine& line) {
                  qPrintable(error));
     code = 1;
   }
-  // With gaps on, the points left out, as the status line tells them; a
-  // picture that left out every point has nothing to show.
-  const RunOutcome& outcome = drawing.Outcome;
-  if (outcome.UndefinedPoints > 0) {
-    std::fprintf(stderr, "%s\n",
-                 UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined).c_str());
-    if (outcome.UndefinedPoints >= line.options.GridLines * line.options.GridLines) code = 1;
-  }
-  if (const std::optional<std::string> ending = drawing.Ending()) {
-    std::fprintf(stderr, "%s\n", ending->c_str());
-    if (!drawing.Fault && outcome.Failure) PrintPlace(fields.Formula, *outcome.Failure);
-    code = 1;
-  }
+  if (ReportGaps(drawing, line.options)) code = 1;
+  if (ReportEnding(drawing, fields)) code = 1;
   return code;
 }
 

@@ -13,7 +13,10 @@ namespace zsurf {
 // Draws the command line's picture into its file on Qt's offscreen platform:
 // no display is needed. Returns the exit code: 0 drawn, 1 when the drawing
 // ended in a formula message or a fault (the text on standard error, the
-// picture up to there written) or the file could not be written.
+// picture up to there written) or the file could not be written. With
+// --animate, the frames into a GIF: 1 when a frame's drawing ended in a
+// formula message or a fault (nothing written, the frame's t on standard
+// error), or the file could not be written.
 int DrawToFile(const char* program, const CommandLine& line);
 
 // With --levels-csv: writes the level lines of the command line's fields into

@@ -251,6 +251,7 @@ void TControl_Panel::BuildMenus() {
   file->addSeparator();
   file->addAction("&Copy picture", QKeySequence::Copy, this, &TControl_Panel::CopyPicture);
   file->addAction("&Save picture...", QKeySequence::Save, this, &TControl_Panel::SavePicture);
+  file->addAction("Save &animation...", this, &TControl_Panel::SaveAnimation);
   file->addAction("&Print...", QKeySequence::Print, this, &TControl_Panel::PrintPicture);
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, &TControl_Panel::Exit);

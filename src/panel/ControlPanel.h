@@ -202,6 +202,10 @@ class TControl_Panel : public QWidget {
   void ShowAbout();
   void ShowMouseAndKeys();
   bool SavePictureAs(const QString& path);
+  // Play's walk of t from the fields' t to "to" in frames, into a GIF.
+  void SaveAnimation();
+  bool SaveAnimationAs(const QString& path, const PlotFields& fields, double to, int frames,
+                       int delayMs);
   void PaintShownPicture(QPainter& painter);
 
   std::unique_ptr<Ui::TControl_Panel> ui_;

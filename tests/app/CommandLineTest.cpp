@@ -154,6 +154,21 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--output", "picture"}, "does not end in .png, .svg or .pdf"},
       {{"--output", ""}, "--output"},
       {{"stray"}, "unexpected argument: stray"},
+      {{"--animate", "0:1:5"}, "--animate needs --output FILE.gif"},
+      {{"--animate", "0:1:5", "--output", "a.png"}, "\"a.png\" does not end in .gif"},
+      {{"--animate", "0:1:1", "--output", "a.gif"}, "--animate: FRAMES \"1\" is not a whole"},
+      {{"--animate", "0:1:2.5", "--output", "a.gif"}, "--animate: FRAMES \"2.5\""},
+      {{"--animate", "0:1", "--output", "a.gif"}, "--animate: \"0:1\" is not FROM:TO:FRAMES"},
+      {{"--animate", "x:1:3", "--output", "a.gif"}, "--animate: FROM \"x\" is not a number"},
+      {{"--animate", "0:1e999:3", "--output", "a.gif"}, "--animate: TO \"1e999\" is out of range"},
+      {{"--animate", "-1e308:1e308:2", "--output", "a.gif"},
+       "--animate: the step from FROM to TO is beyond the range of numbers"},
+      {{"--animate", "0:1:3", "--output", "a.gif", "--t", "1"}, "--t cannot be given with it"},
+      {{"--frame-delay", "50", "--output", "a.png"}, "--frame-delay needs --animate"},
+      {{"--animate", "0:1:3", "--output", "a.gif", "--frame-delay", "-5"},
+       "--frame-delay: \"-5\" is not a whole number of milliseconds from 0 to 655350"},
+      {{"--animate", "0:1:3", "--output", "a.gif", "--frame-delay", "655351"}, "--frame-delay"},
+      {{"--animate", "0:1:3", "--output", "a.gif", "--frame-delay", "1.5"}, "--frame-delay"},
       // An option given twice, under any of its names, would leave one unused.
       {{"--output", "a.png", "--output", "b.png"}, "--output is given more than once"},
       {{"--output=a.png", "--output", "a.png"}, "--output is given more than once"},
@@ -173,6 +188,24 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
     EXPECT_TRUE(line.text.contains(c.says)) << line.text.toStdString();
     EXPECT_TRUE(line.text.contains("Usage: zsurf [options]"));
   }
+}
+
+// --animate's range and the frame delay, a FROM with a minus sign too.
+TEST(CommandLine, AnimateTakesItsRangeAndDelay) {
+  const CommandLine line =
+      Parse({"--animate", "-1:2,5:7", "--output", "a.GIF", "--frame-delay", "45", "--grid", "81"});
+  ASSERT_EQ(line.action, CommandLine::Action::Draw) << line.text.toStdString();
+  ASSERT_TRUE(line.animation);
+  EXPECT_EQ(line.animation->From, -1);
+  EXPECT_EQ(line.animation->To, 2.5);
+  EXPECT_EQ(line.animation->Frames, 7);
+  EXPECT_EQ(line.frameDelayMs, 45);
+  EXPECT_EQ(line.output, "a.GIF");
+  EXPECT_EQ(line.options.GridLines, 81);
+  const CommandLine plain = Parse({"--animate=0:1:2", "--output", "a.gif"});
+  EXPECT_EQ(plain.action, CommandLine::Action::Draw) << plain.text.toStdString();
+  EXPECT_EQ(plain.frameDelayMs, DefaultFrameDelayMs);
+  EXPECT_FALSE(Parse({"--output", "a.png"}).animation);
 }
 
 // One form of each option in --help, the one the README and the man page

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "GifFrames.h"
 #include "PanelWindow.h"
 #include "PictureProbes.h"
 #include "app/CommandLine.h"
@@ -201,6 +202,102 @@ TEST(Program, AFormulaErrorIsNeverAGap) {
   };
   for (const auto& c : off) check(c.formula, false, c.code, c.err);
   for (const auto& c : on) check(c.formula, true, c.code, c.err);
+}
+
+// Each frame of --animate is the PNG that --output draws with --t at the
+// frame's t as the t field writes it, pixel for pixel; the GIF loops and
+// shows each frame for the delay.
+TEST(Program, AnimateDrawsWhatOutputDrawsForEachT) {
+  QTemporaryDir folder;
+  const struct {
+    QStringList arguments;
+    QStringList ts;
+    int delay;  // hundredths of a second
+  } cases[] = {
+      {{"--animate", "0:2:3", "--formula", "sin(x*t)*cos(y)"}, {"0", "1", "2"}, 10},
+      {{"--animate", "-1:1:4", "--formula", "t*x*y", "--box", "--hidden-lines", "--frame-delay",
+        "45"},
+       {"-1", "-0.3333333333333333", "0.3333333333333333", "1"},
+       5},
+      {{"--animate", "0,5:0.25:2", "--formula", "x^2-t*y^2", "--levels", "--grid", "81",
+        "--frame-delay", "1000"},
+       {"0.5", "0.25"},
+       100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const QString gif = folder.filePath("a.gif");
+    const Ran run = Zsurf(QStringList{"--output", gif} + c.arguments);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    const GifFrames read = ReadGifFrames(gif);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.loopCount, 0);
+    EXPECT_EQ(read.delays, std::vector<int>(std::size_t(c.ts.size()), c.delay));
+    ASSERT_EQ(read.frames.size(), std::size_t(c.ts.size()));
+    for (qsizetype k = 0; k < c.ts.size(); ++k) {
+      SCOPED_TRACE(c.ts[k].toStdString());
+      QStringList single = c.arguments;
+      const qsizetype at = single.indexOf("--animate");
+      single.remove(at, 2);
+      const qsizetype delay = single.indexOf("--frame-delay");
+      if (delay >= 0) single.remove(delay, 2);
+      const QString png = folder.filePath("p.png");
+      ASSERT_EQ(Zsurf(QStringList{"--output", png, "--t", c.ts[k]} + single).code, 0);
+      const QImage picture(png);
+      EXPECT_LE(ColourCount(picture), 256);
+      EXPECT_PRED_FORMAT2(SameImage, picture, read.frames[std::size_t(k)]);
+    }
+  }
+}
+
+// A frame that ends in a formula message or a fault writes nothing and
+// says at which t; a frame with every point left out fails the run but
+// is written, as --output writes it; bad specifications are bad options.
+TEST(Program, AnimateFailsAsOutputDoes) {
+  QTemporaryDir folder;
+  const QString gif = folder.filePath("a.gif");
+  const struct {
+    QStringList arguments;
+    int code;
+    QString err;  // a pattern of the start of standard error
+    bool written;
+  } cases[] = {
+      {{"--animate", "0:2:5", "--formula", "sqrt(1-t)*x"},
+       1,
+       "zsurf: frame 4 of 5, t = 1\\.5, ended in a message; .*a\\.gif was not written\n"
+       "Záporný argument odmocniny\nsqrt\\(1-t\\)\\*x\n\\^{4}\n\\z",
+       false},
+      {{"--animate", "0:1:3", "--formula", "exp(1600*t)"},
+       1,
+       "zsurf: frame 2 of 3, t = 0\\.5, .*\nFloating point overflow\\.\n\\z",
+       false},
+      {{"--animate", "0:1:3", "--formula", "x$"},
+       1,
+       "zsurf: frame 1 of 3, t = 0, .*\nChybny vyraz\n",
+       false},
+      {{"--animate", "0:1:2", "--formula", "ln(t)+x", "--gaps"},
+       1,
+       "t = 0: 1681 points undefined: Nepřípustný argument logaritmu\n\\z",
+       true},
+      {{"--animate", "0:1:1"}, 2, "zsurf: --animate: FRAMES \"1\"", false},
+      {{"--animate", "a:1:3"}, 2, "zsurf: --animate: FROM \"a\" is not a number", false},
+      {{"--animate", "0:1:3", "--t", "1"}, 2, "zsurf: --animate gives t its values", false},
+      {{"--animate", "0:1:3", "--frame-delay", "x"}, 2, "zsurf: --frame-delay: \"x\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QFile::remove(gif);
+    const Ran run = Zsurf(QStringList{"--output", gif} + c.arguments);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_TRUE(QRegularExpression("\\A(?:" + c.err + ")").match(run.err).hasMatch())
+        << run.err.toStdString();
+    EXPECT_EQ(QFile::exists(gif), c.written);
+  }
+  const Ran unwritable =
+      Zsurf({"--output", folder.filePath("missing/a.gif"), "--animate", "0:1:2"});
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_TRUE(unwritable.err.startsWith("zsurf: cannot write ")) << unwritable.err.toStdString();
 }
 
 TEST(Program, SvgAndPdfHoldTheCoresPicture) {
