@@ -146,15 +146,18 @@ std::optional<SurfacePointUnder> SurfacePointAt(View3D& view, const SurfaceHeigh
   return best;
 }
 
+std::array<std::string, 3> SurfacePointLines(const SurfacePointUnder& point) {
+  std::array<std::string, 3> lines{"x = ", "y = ", "z = "};
+  AppendNumber(lines[0], point.x);
+  AppendNumber(lines[1], point.y);
+  AppendNumber(lines[2], point.z);
+  return lines;
+}
+
 std::string SurfacePointText(const std::optional<SurfacePointUnder>& point) {
   if (!point) return "\u2014";
-  std::string text = "x = ";
-  AppendNumber(text, point->x);
-  text += ", y = ";
-  AppendNumber(text, point->y);
-  text += ", z = ";
-  AppendNumber(text, point->z);
-  return text;
+  const std::array<std::string, 3> lines = SurfacePointLines(*point);
+  return lines[0] + ", " + lines[1] + ", " + lines[2];
 }
 
 }  // namespace zsurf

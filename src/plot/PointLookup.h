@@ -4,6 +4,7 @@
 // then the point on the function itself, moved until it projects onto the
 // picture point, with z exactly the evaluator's f(x, y).
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -29,5 +30,7 @@ std::optional<SurfacePointUnder> SurfacePointAt(View3D& view, const SurfaceHeigh
 // "x = …, y = …, z = …", each number the shortest that reads back exactly;
 // "—" for nothing.
 std::string SurfacePointText(const std::optional<SurfacePointUnder>& point);
+// The same three parts, "x = …", "y = …" and "z = …", as a marker's values.
+std::array<std::string, 3> SurfacePointLines(const SurfacePointUnder& point);
 
 }  // namespace zsurf
