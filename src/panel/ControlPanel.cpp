@@ -567,7 +567,7 @@ void TControl_Panel::ShowPointUnder(QPoint at) {
 QString TControl_Panel::PointTextAt(QPoint at) {
   if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return {};
   return QString::fromStdString(
-      SurfacePointText(SurfacePointAt(*Draw3D, heights_, at.x(), at.y())));
+      SurfacePointText(pointFinder_.At(*Draw3D, heights_, at.x(), at.y())));
 }
 
 void TControl_Panel::ShowPictureMenu(QPoint at, QPoint global) {

@@ -42,6 +42,7 @@
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
 #include "plot/PlotDriver.h"
+#include "plot/PointLookup.h"
 #include "view/TDraw3D.h"
 
 class QAction;
@@ -212,8 +213,9 @@ class TControl_Panel : public QWidget {
   // A count that is none of the choices (--levels 7) has an item of its own.
   std::vector<QAction*> otherCountItems_;
   QAction* clearMarkersItem_ = nullptr;
-  SurfaceHeights heights_;  // of the last picture, reused by frames
-  PictureScratch scratch_;  // the buffers of the panel's drawings and frames
+  SurfaceHeights heights_;          // of the last picture, reused by frames
+  PictureScratch scratch_;          // the buffers of the panel's drawings and frames
+  SurfacePointFinder pointFinder_;  // the point under the pointer, on the picture on show
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.

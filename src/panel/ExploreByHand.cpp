@@ -132,7 +132,7 @@ void TControl_Panel::StopDrawing() {
 // The marker goes into the options, which the frame draws it from.
 void TControl_Panel::PinMarker(QPoint at) {
   if (drawing_ || !shown_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return;
-  const std::optional<SurfacePointUnder> point = SurfacePointAt(*Draw3D, heights_, at.x(), at.y());
+  const std::optional<SurfacePointUnder> point = pointFinder_.At(*Draw3D, heights_, at.x(), at.y());
   if (!point) return;
   options_.Markers.push_back({point->x, point->y});
   ShowOptionsInMenu();
