@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -21,8 +23,10 @@
 
 #include "Drawings.h"
 #include "PanelWindow.h"
+#include "panel/PictureFiles.h"
 #include "plot/Explore.h"
 #include "plot/PanelFields.h"
+#include "plot/PointLookup.h"
 
 namespace zsurf {
 namespace {
@@ -729,6 +733,29 @@ TEST_F(Markers, ANewFormulaClearsThemAndUndoGoesOverThem) {
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), pinned);
   Key(Qt::Key_Escape);
   EXPECT_EQ(steps.undoText(), "Clear markers");
+}
+
+// The vector files hold the markers as the screen shows them: their values
+// as text, each line as the status line writes it.
+TEST_F(Markers, TheVectorFilesHoldThem) {
+  ClickStart();
+  Click({375, 250});
+  ASSERT_EQ(panel.Options().Markers.size(), 1u);
+  const MarkerPoint marker = panel.Options().Markers[0];
+  View3D view;
+  view.SetImageSize(750, 500);
+  PictureRecording recording;
+  DrawPicture(view, DefaultFields(), panel.Options(), std::nullopt, &recording);
+  QTemporaryDir folder;
+  const QString svg = folder.filePath("marked.svg");
+  ASSERT_EQ(WriteVectorPicture(svg, PictureFormat::Svg, QSize(750, 500), recording, {}), "");
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  const double z = std::exp(-marker.x * marker.x - marker.y * marker.y);
+  for (const std::string& line : SurfacePointLines(SurfacePointUnder{marker.x, marker.y, z})) {
+    EXPECT_TRUE(text.contains(">" + QByteArray::fromStdString(line) + "</text>")) << line;
+  }
 }
 
 }  // namespace
