@@ -242,6 +242,7 @@ void TControl_Panel::SetDraw3D() {
   connect(Draw3D.get(), &TDraw3D::PointerMoved, this, &TControl_Panel::ShowPointUnder);
   connect(Draw3D.get(), &TDraw3D::PointerLeft, this, &TControl_Panel::ShowDrawingStatus);
   connect(Draw3D.get(), &TDraw3D::MenuRequested, this, &TControl_Panel::ShowPictureMenu);
+  connect(Draw3D.get(), &TDraw3D::PinRequested, this, &TControl_Panel::PinMarker);
   Draw3D->show();
 }
 
@@ -266,6 +267,9 @@ void TControl_Panel::BuildMenus() {
   });
   view->addSeparator();
   BuildOptionMenu();
+  view->addSeparator();
+  clearMarkersItem_ = view->addAction("Clear mar&kers", this, &TControl_Panel::ClearMarkers);
+  ShowOptionsInMenu();
 
   QMenu* help = Draw3D->HelpMenu();
   help->addAction("&Mouse and keys", QKeySequence::HelpContents, this,
@@ -316,12 +320,24 @@ void TControl_Panel::BuildOptionMenu() {
       });
       items.push_back(item);
     }
+    // A count the flag accepts beyond the choices (--levels 7) gets an item
+    // of its own, in the submenu and checked only while it is the count, so
+    // that exactly one count is always checked.
+    QAction* other = nullptr;
+    if (row.Switched()) {
+      other = new QAction(choices);
+      other->setCheckable(true);
+      group->addAction(other);
+    }
+    otherCountItems_.push_back(other);
+    countMenus_.push_back(choices);
   }
   ShowOptionsInMenu();
 }
 
 // Marking an item changes no option: its handler finds the options unchanged.
 void TControl_Panel::ShowOptionsInMenu() {
+  if (clearMarkersItem_) clearMarkersItem_->setEnabled(!options_.Markers.empty());
   for (std::size_t i = 0; i < switchItems_.size(); ++i) {
     const SwitchOption& row = SwitchOptions[i];
     switchItems_[i]->setChecked(options_.*row.member);
@@ -330,8 +346,22 @@ void TControl_Panel::ShowOptionsInMenu() {
   for (std::size_t i = 0; i < countItems_.size(); ++i) {
     const CountOption& row = CountOptions[i];
     if (countSwitchItems_[i]) countSwitchItems_[i]->setChecked(options_.*row.switchMember);
+    // A switched count matters only while its switch is on.
+    countMenus_[i]->menuAction()->setEnabled(!row.Switched() || options_.*row.switchMember);
+    const int count = options_.*row.member;
+    const bool chosen =
+        std::find(row.choices.begin(), row.choices.end(), count) != row.choices.end();
+    if (QAction* other = otherCountItems_[i]) {
+      other->setText(QString(row.choiceText).arg(count));
+      other->setChecked(!chosen);
+      if (chosen) {
+        countMenus_[i]->removeAction(other);
+      } else if (!countMenus_[i]->actions().contains(other)) {
+        countMenus_[i]->addAction(other);
+      }
+    }
     for (std::size_t j = 0; j < row.choices.size(); ++j) {
-      countItems_[i][j]->setChecked(row.choices[j] == options_.*row.member);
+      countItems_[i][j]->setChecked(row.choices[j] == count);
     }
   }
 }
@@ -401,6 +431,7 @@ void TControl_Panel::Plocha() {
   std::optional<PlotFields> fields = ReadFields();
   if (!fields) return;
   formulaWalk_->Reset();  // the formula in the field is the one drawn
+  DropMarkersOfAnotherFormula(*fields);
   RecordPicture(pendingChange_ == Change::Session ? Change::Session : Change::Start);
   lastStartTexts_ = {ui_->EditAlfa->text(), ui_->EditBeta->text(), ui_->EditX1->text(),
                      ui_->EditX2->text(),   ui_->EditY1->text(),   ui_->EditY2->text()};
@@ -555,7 +586,7 @@ void TControl_Panel::ShowPointUnder(QPoint at) {
 QString TControl_Panel::PointTextAt(QPoint at) {
   if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return {};
   return QString::fromStdString(
-      SurfacePointText(SurfacePointAt(*Draw3D, heights_, at.x(), at.y())));
+      SurfacePointText(pointFinder_.At(*Draw3D, heights_, at.x(), at.y())));
 }
 
 void TControl_Panel::ShowPictureMenu(QPoint at, QPoint global) {

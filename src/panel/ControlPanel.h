@@ -43,6 +43,7 @@
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
 #include "plot/PlotDriver.h"
+#include "plot/PointLookup.h"
 #include "view/TDraw3D.h"
 
 class QAction;
@@ -124,7 +125,7 @@ class TControl_Panel : public QWidget {
     PictureOptions options;
     bool operator==(const PanelState&) const = default;
   };
-  enum class Change { Start, Explore, Option, Home, Fit, Play, Session };
+  enum class Change { Start, Explore, Option, Home, Fit, Play, Session, Pin, ClearMarkers };
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,6 +185,12 @@ class TControl_Panel : public QWidget {
   void Home();
   void Fit();
   void StopDrawing();
+  // Markers: a click pins one at the surface's point under it; Escape (with
+  // nothing running) and View > Clear markers take them all away. A picture
+  // of another formula than the one on show leaves them out.
+  void PinMarker(QPoint at);
+  void ClearMarkers();
+  void DropMarkersOfAnotherFormula(const PlotFields& fields);
   void SetScaleTexts(const std::string& x1, const std::string& x2, const std::string& y1);
   std::optional<ScaleWindow> ShownScaleWindow() const;
   bool Interacting() const { return !interactionBroken_; }
@@ -217,8 +224,13 @@ class TControl_Panel : public QWidget {
   std::vector<QAction*> switchItems_;
   std::vector<std::vector<QAction*>> countItems_;
   std::vector<QAction*> countSwitchItems_;  // a switched count's switch, else null
-  SurfaceHeights heights_;                  // of the last picture, reused by frames
-  PictureScratch scratch_;                  // the buffers of the panel's drawings and frames
+  std::vector<QMenu*> countMenus_;
+  // A count that is none of the choices (--levels 7) has an item of its own.
+  std::vector<QAction*> otherCountItems_;
+  QAction* clearMarkersItem_ = nullptr;
+  SurfaceHeights heights_;          // of the last picture, reused by frames
+  PictureScratch scratch_;          // the buffers of the panel's drawings and frames
+  SurfacePointFinder pointFinder_;  // the point under the pointer, on the picture on show
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.

@@ -11,6 +11,7 @@
 #include "panel/MessageDialog.h"
 #include "plot/Explore.h"
 #include "plot/PanelFields.h"
+#include "plot/PointLookup.h"
 #include "ui_ControlPanel.h"
 
 namespace zsurf {
@@ -115,9 +116,47 @@ void TControl_Panel::Fit() {
   RequestFrame();
 }
 
+// Escape stops what runs, a drawing or Play; with nothing running it takes
+// the markers away.
 void TControl_Panel::StopDrawing() {
+  if (!Drawing() && !Playing()) {
+    ClearMarkers();
+    return;
+  }
   StopPlay();
   AbandonDrawing();
+}
+
+// On the heights and the projection of the picture on show, as the status
+// line reads them; nothing while a drawing is under way or off the surface.
+// The marker goes into the options, which the frame draws it from.
+void TControl_Panel::PinMarker(QPoint at) {
+  if (drawing_ || !shown_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return;
+  const std::optional<SurfacePointUnder> point = pointFinder_.At(*Draw3D, heights_, at.x(), at.y());
+  if (!point) return;
+  options_.Markers.push_back({point->x, point->y});
+  ShowOptionsInMenu();
+  pendingChange_ = Change::Pin;
+  RequestFrame();
+}
+
+void TControl_Panel::ClearMarkers() {
+  if (options_.Markers.empty()) return;
+  options_.Markers.clear();
+  ShowOptionsInMenu();
+  if (!shown_) return;
+  pendingChange_ = Change::ClearMarkers;
+  RequestFrame();
+}
+
+// Markers belong to the function they were pinned on: a picture of another
+// formula starts without them. Undo and redo bring back markers with their
+// formula, and keep them.
+void TControl_Panel::DropMarkersOfAnotherFormula(const PlotFields& fields) {
+  if (restoring_ || !shown_ || options_.Markers.empty()) return;
+  if (fields.Formula == shown_->fields.Formula) return;
+  options_.Markers.clear();
+  ShowOptionsInMenu();
 }
 
 // Requests that arrive before the frame is drawn merge into it; a drawing
@@ -141,6 +180,7 @@ void TControl_Panel::DrawFrameNow() {
     BreakInteraction();
     return;
   }
+  DropMarkersOfAnotherFormula(*fields);
   RecordPicture(pendingChange_.value_or(Change::Option));
   Draw3D->show();
   shown_ = ShownPicture{*fields, options_, std::nullopt};

@@ -62,6 +62,10 @@ class StateChange : public QUndoCommand {
         return "Play";
       case Change::Session:
         return "Open session";
+      case Change::Pin:
+        return "Pin marker";
+      case Change::ClearMarkers:
+        return "Clear markers";
     }
     return {};
   }

@@ -47,6 +47,7 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
   if (!options.Surface || options.Mesh) layers.push_back(GridLinesLayer(options));
   if (options.Levels) layers.push_back(LevelLinesLayer());
   if (options.Colour) layers.push_back(ColourBarLayer());
+  if (!options.Markers.empty()) layers.push_back(MarkersLayer());
   return layers;
 }
 

@@ -2,10 +2,10 @@
 // A picture is an ordered list of layers over one set of heights and one
 // projection: the height scale, the depth of the surface's cells or the
 // filled surface, the colour bar, the box with its axes, the grid's lines
-// (or the mesh over the surface). Each layer does one job and
-// reads what it needs from the picture's context; a layer draws in one go,
-// except the lines, which draw one polyline a step so that a Start can show
-// each as it comes.
+// (or the mesh over the surface), the level lines, and last the pinned
+// markers. Each layer does one job and reads what it needs from the
+// picture's context; a layer draws in one go, except the lines, which draw
+// one polyline a step so that a Start can show each as it comes.
 
 #include <array>
 #include <memory>
@@ -41,7 +41,7 @@ struct PictureScratch {
   DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
   std::vector<DepthCorner> corners;
   std::vector<std::uint8_t> shown;
-  LevelCache levels;  // computed once for each set of heights
+  LevelCache levels;                       // computed once for each set of heights
   std::array<CellColours, 2> cellColours;  // one for each band painted
 };
 
@@ -109,5 +109,7 @@ std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);
 std::unique_ptr<PictureLayer> LevelLinesLayer();
+// The pinned markers with their values, over everything else.
+std::unique_ptr<PictureLayer> MarkersLayer();
 
 }  // namespace zsurf

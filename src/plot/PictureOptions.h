@@ -5,6 +5,7 @@
 // surface.) OptionTable.h gives each option its menu item and flag.
 
 #include <array>
+#include <vector>
 
 namespace zsurf {
 
@@ -21,6 +22,14 @@ inline constexpr int DefaultLevelCount = 10;
 inline constexpr int LevelCountLowest = 1, LevelCountHighest = 200;
 inline constexpr std::array<int, 4> LevelCountChoices = {5, 10, 20, 40};
 
+// A point pinned on the surface, by its place in the x-y plane: its height
+// is f(x, y) as the picture it is drawn in evaluates it, so a marker follows
+// the surface through turns, zooms, other grids and parameters.
+struct MarkerPoint {
+  double x = 0, y = 0;
+  bool operator==(const MarkerPoint&) const = default;
+};
+
 struct PictureOptions {
   bool HiddenLines = false;  // hide what the surface's own cells cover
   bool Colour = false;       // colour each segment by its height
@@ -31,6 +40,7 @@ struct PictureOptions {
   bool Mesh = true;                    // the grid's lines drawn over the filled surface
   bool Levels = false;                 // lines of constant height at round levels
   int LevelCount = DefaultLevelCount;  // about how many levels
+  std::vector<MarkerPoint> Markers{};  // pinned points, drawn with their values
 
   // Hidden lines, colour, the box and the surface need every height before
   // the first line.

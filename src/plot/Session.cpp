@@ -162,13 +162,19 @@ SessionReading ReadSession(std::string_view text) {
     const auto countRow = std::find_if(std::begin(CountOptions), std::end(CountOptions),
                                        [&](const CountOption& row) { return name == row.flag; });
     if (countRow != std::end(CountOptions)) {
-      const std::optional<int> count = value ? Integer(*value) : std::nullopt;
-      if (!count || std::find(countRow->choices.begin(), countRow->choices.end(), *count) ==
-                        countRow->choices.end()) {
+      // As on the command line: a switched count may be left out, and takes
+      // any count in its range; the flag turns its switch on.
+      const bool alone = !value || Trimmed(*value).empty();
+      const std::optional<int> count = alone && countRow->Switched()
+                                           ? std::optional<int>(countRow->aloneCount)
+                                       : value ? Integer(*value)
+                                               : std::nullopt;
+      if (!count || !countRow->Accepts(*count)) {
         return Refused(number, option + ": \"" + std::string(value.value_or("")) + "\" is not " +
-                                   ChoicesText(countRow->choices));
+                                   countRow->AcceptedText());
       }
       session.options.*countRow->member = *count;
+      if (countRow->Switched()) session.options.*countRow->switchMember = true;
       continue;
     }
     return Refused(number, "unknown option " + option);
@@ -189,7 +195,8 @@ std::string WriteSession(const std::array<std::string, PanelFieldCount>& fields,
     if (options.*row.member != startUp.*row.member) text += "--" + std::string(row.flag) + "\n";
   }
   for (const CountOption& row : CountOptions) {
-    if (options.*row.member != startUp.*row.member) {
+    // A switched count is written while its switch is on, and then always.
+    if (row.Switched() ? options.*row.switchMember : options.*row.member != startUp.*row.member) {
       text += "--" + std::string(row.flag) + " " + std::to_string(options.*row.member) + "\n";
     }
   }

@@ -214,6 +214,10 @@ bool TDraw3D::ImageMouse(QEvent* event) {
       if (mouse->button() == Qt::RightButton && !dragMoved_) {
         emit MenuRequested(mouse->position().toPoint(), mouse->globalPosition().toPoint());
       }
+      // A left click that did not move pins a marker there.
+      if (mouse->button() == Qt::LeftButton && !dragMoved_) {
+        emit PinRequested(mouse->position().toPoint());
+      }
       return true;
     }
     case QEvent::Wheel: {

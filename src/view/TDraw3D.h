@@ -112,6 +112,8 @@ class TDraw3D : public QMainWindow, public View3D {
   void PointerLeft();
   // A right click without a drag at this pixel (and this point of the screen).
   void MenuRequested(QPoint at, QPoint global);
+  // A left click without a drag at this pixel: pin a marker there.
+  void PinRequested(QPoint at);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

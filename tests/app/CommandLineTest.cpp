@@ -246,7 +246,7 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
   EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161, .Levels = true}));
   // The View menu marks what the options are; the mesh, on by default, is
-  // greyed while the surface is off.
+  // greyed while the surface is off, Clear markers while there are none.
   QStringList checked, greyed;
   QList<QAction*> commands = View().ViewMenu()->actions();
   for (qsizetype i = 0; i < commands.size(); ++i) {
@@ -256,7 +256,7 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
   }
   EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "&Level lines",
                                   "161 x 161 lines", "About &10 levels"}));
-  EXPECT_EQ(greyed, QStringList{"&Mesh"});
+  EXPECT_EQ(greyed, (QStringList{"&Mesh", "Clear mar&kers"}));
   QApplication::processEvents();
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start
 }

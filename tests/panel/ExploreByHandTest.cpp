@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -21,8 +24,10 @@
 
 #include "Drawings.h"
 #include "PanelWindow.h"
+#include "panel/PictureFiles.h"
 #include "plot/Explore.h"
 #include "plot/PanelFields.h"
+#include "plot/PointLookup.h"
 
 namespace zsurf {
 namespace {
@@ -574,6 +579,157 @@ TEST_F(ExploreByHand, ThePointUnderThePointerIsInTheStatusLine) {
   const QString alfa = Edit("EditAlfa")->text();
   Drag(Qt::LeftButton, {300, 200}, {{340, 200}});
   EXPECT_NE(Edit("EditAlfa")->text(), alfa);
+}
+
+// Pinned markers. A click without a drag pins one at the surface's point
+// under it, which every later picture draws at that point reprojected; a
+// drag pins none.
+class Markers : public ExploreByHand {
+ public:
+  void Click(QPoint at) {
+    QTest::mouseClick(Image(), Qt::LeftButton, {}, at);
+    Settle();
+  }
+  // The marker's dot: where its point, at this height, now projects, neither
+  // the background nor the wireframe shows.
+  bool MarkedAt(const MarkerPoint& marker, double z) const {
+    const PicturePoint p = View().UnroundedPictureOf({marker.x, marker.y, z});
+    const PixelColour shown =
+        View().Image().Pixel(std::int32_t(std::lround(p.x)), std::int32_t(std::lround(p.y)));
+    return shown != PixelColour{255, 255, 255} && shown != PixelColour{255, 0, 0};
+  }
+};
+
+TEST_F(Markers, AClickPinsOneThatEveryPictureDrawsWhereItsPointNowLies) {
+  Edit("EditRov")->setText("x*y");
+  ClickStart();
+  Drag(Qt::LeftButton, {300, 200}, {{330, 200}});
+  EXPECT_TRUE(panel.Options().Markers.empty()) << "a drag pins nothing";
+  const std::vector<std::uint8_t> turned = Raster();
+  Click({380, 260});
+  ASSERT_EQ(panel.Options().Markers.size(), 1u);
+  const MarkerPoint marker = panel.Options().Markers[0];
+  EXPECT_NE(Raster(), turned);
+  EXPECT_TRUE(MarkedAt(marker, marker.x * marker.y));
+  // Its point is the one the status line gives there.
+  const PicturePoint at = View().UnroundedPictureOf({marker.x, marker.y, marker.x * marker.y});
+  EXPECT_LT(std::hypot(at.x - 380, at.y - 260), 1);
+  Click({2, 2});  // off the surface: nothing to pin
+  EXPECT_EQ(panel.Options().Markers.size(), 1u);
+  // Turned, zoomed, moved: each frame is Start's picture with the marker,
+  // which stays and is drawn where its point now lies.
+  const std::vector<std::function<void()>> steps = {
+      [&] { Key(Qt::Key_Left); },
+      [&] {
+        Wheel(120, {200, 150});
+      },
+      [&] {
+        Drag(Qt::RightButton, {300, 200}, {{340, 230}});
+      },
+      [&] { Key(Qt::Key_Up); }};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i]();
+    const std::vector<std::uint8_t> frame = Raster();
+    EXPECT_TRUE(MarkedAt(marker, marker.x * marker.y));
+    EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), frame);
+    ASSERT_EQ(panel.Options().Markers, std::vector<MarkerPoint>{marker});
+  }
+}
+
+// Escape with nothing running, or View > Clear markers, takes every marker
+// away: the picture is Start's without them. Escape during a drawing stops
+// the drawing and keeps them.
+TEST_F(Markers, EscapeOrClearMarkersTakesThemAway) {
+  const std::vector<std::pair<const char*, std::function<void(Markers&)>>> ways = {
+      {"Escape", [](Markers& t) { t.Key(Qt::Key_Escape); }},
+      {"Clear markers", [](Markers& t) { t.ViewCommand("Clear mar&kers")->trigger(); }},
+  };
+  for (const auto& [name, clear] : ways) {
+    SCOPED_TRACE(name);
+    ClickStart();
+    const std::vector<std::uint8_t> bare = Raster();
+    EXPECT_FALSE(ViewCommand("Clear mar&kers")->isEnabled());
+    Click({375, 250});
+    Click({300, 280});
+    ASSERT_EQ(panel.Options().Markers.size(), 2u);
+    EXPECT_TRUE(ViewCommand("Clear mar&kers")->isEnabled());
+    AtPass stop(3, [this] { QTest::keyClick(&View(), Qt::Key_Escape); });
+    ClickStart();
+    EXPECT_EQ(panel.Options().Markers.size(), 2u) << "Escape stopped the drawing only";
+    ClickStart();
+    clear(*this);
+    Settle();
+    EXPECT_TRUE(panel.Options().Markers.empty());
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), bare);
+    EXPECT_FALSE(ViewCommand("Clear mar&kers")->isEnabled());
+  }
+}
+
+// A new formula clears the markers; another grid, other parameters or
+// limits keep them, their z the new picture's f(x, y). Pinning and clearing
+// are steps that Undo and Redo go over.
+TEST_F(Markers, ANewFormulaClearsThemAndUndoGoesOverThem) {
+  Edit("EditRov")->setText("x*y+k");
+  ClickStart();
+  const std::vector<std::uint8_t> bare = Raster();
+  Click({375, 250});
+  ASSERT_EQ(panel.Options().Markers.size(), 1u);
+  const MarkerPoint marker = panel.Options().Markers[0];
+  const std::vector<std::uint8_t> pinned = Raster();
+  Edit("EditK")->setText("0.5");
+  ClickStart();
+  ViewCommand("161 x 161 lines")->trigger();
+  Settle();
+  ASSERT_EQ(panel.Options().Markers.size(), 1u);
+  EXPECT_TRUE(MarkedAt(marker, marker.x * marker.y + 0.5));
+  Edit("EditRov")->setText("x-y");
+  ClickStart();
+  EXPECT_TRUE(panel.Options().Markers.empty());
+  QUndoStack& steps = panel.UndoSteps();
+  steps.undo();  // the new formula: back with its marker
+  FinishDrawing(panel);
+  EXPECT_EQ(Edit("EditRov")->text(), "x*y+k");
+  EXPECT_EQ(panel.Options().Markers.size(), 1u);
+  steps.undo();  // the grid
+  FinishDrawing(panel);
+  steps.undo();  // the parameter
+  FinishDrawing(panel);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), pinned);
+  EXPECT_EQ(steps.undoText(), "Pin marker");
+  steps.undo();
+  FinishDrawing(panel);
+  EXPECT_TRUE(panel.Options().Markers.empty());
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), bare);
+  steps.redo();
+  FinishDrawing(panel);
+  EXPECT_EQ(panel.Options().Markers, std::vector<MarkerPoint>{marker});
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), pinned);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(steps.undoText(), "Clear markers");
+}
+
+// The vector files hold the markers as the screen shows them: their values
+// as text, each line as the status line writes it.
+TEST_F(Markers, TheVectorFilesHoldThem) {
+  ClickStart();
+  Click({375, 250});
+  ASSERT_EQ(panel.Options().Markers.size(), 1u);
+  const MarkerPoint marker = panel.Options().Markers[0];
+  View3D view;
+  view.SetImageSize(750, 500);
+  PictureRecording recording;
+  DrawPicture(view, DefaultFields(), panel.Options(), std::nullopt, &recording);
+  QTemporaryDir folder;
+  const QString svg = folder.filePath("marked.svg");
+  ASSERT_EQ(WriteVectorPicture(svg, PictureFormat::Svg, QSize(750, 500), recording, {}), "");
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  const double z = std::exp(-marker.x * marker.x - marker.y * marker.y);
+  for (const std::string& line : SurfacePointLines(SurfacePointUnder{marker.x, marker.y, z})) {
+    EXPECT_TRUE(text.contains(">" + QByteArray::fromStdString(line) + "</text>")) << line;
+  }
 }
 
 }  // namespace

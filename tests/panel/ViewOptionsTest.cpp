@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <utility>
 
 #include "PanelWindow.h"
@@ -42,14 +43,15 @@ TEST_F(ControlPanel, TheViewMenuHoldsTheOptionsInOrderWithTheirKeys) {
       {"&Box and axes", "B"}, {"&Surface", "S"},
       {"&Mesh", ""},          {"&Gaps where undefined", "G"},
       {"G&rid", ""},          {"&Level lines", "L"},
-      {"Level co&unt", ""},
+      {"Level co&unt", ""},   {"", ""},
+      {"Clear mar&kers", ""},
   };
   const QList<QAction*> items = View().ViewMenu()->actions();
   ASSERT_EQ(items.size(), qsizetype(std::size(view)));
   for (qsizetype i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i]->text(), view[i].first);
     EXPECT_EQ(items[i]->shortcut(), QKeySequence(view[i].second)) << view[i].first.toStdString();
-    EXPECT_EQ(items[i]->isCheckable(), i >= 2 && items[i]->menu() == nullptr);
+    EXPECT_EQ(items[i]->isCheckable(), i >= 2 && i <= 10 && items[i]->menu() == nullptr);
   }
   ASSERT_NE(items[8]->menu(), nullptr);
   QStringList grid;
@@ -60,41 +62,77 @@ TEST_F(ControlPanel, TheViewMenuHoldsTheOptionsInOrderWithTheirKeys) {
             (QStringList{"41 x 41 lines Ctrl+1", "81 x 81 lines Ctrl+2", "161 x 161 lines Ctrl+3",
                          "401 x 401 lines Ctrl+4", "801 x 801 lines Ctrl+5"}));
   QStringList levels;
-  for (const QAction* item : items.last()->menu()->actions()) levels << item->text();
+  for (const QAction* item : items[10]->menu()->actions()) levels << item->text();
   EXPECT_EQ(levels, (QStringList{"About &5 levels", "About &10 levels", "About &20 levels",
                                  "About &40 levels"}));
 }
 
-// One panel through a series of options: each mark follows, on and off again.
+// One panel through a series of options: each mark follows, on and off
+// again. The mesh is greyed while the surface is off, the level count while
+// level lines are off, and Clear markers while there are none.
 TEST_F(ControlPanel, TheMenuMarksTheOptionsSetOnThePanel) {
-  const struct {
-    PictureOptions options;
-    QStringList checked, greyed;
-  } cases[] = {
-      {{}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {"&Mesh"}},
-      {{.Surface = true}, {"&Surface", "&Mesh", "41 x 41 lines", "About &10 levels"}, {}},
-      {{.Surface = true, .Mesh = false}, {"&Surface", "41 x 41 lines", "About &10 levels"}, {}},
-      {{.Mesh = false}, {"41 x 41 lines", "About &10 levels"}, {"&Mesh"}},
-      {{.HiddenLines = true, .Box = true, .GridLines = 801},
-       {"&Hidden lines", "&Box and axes", "&Mesh", "801 x 801 lines", "About &10 levels"},
-       {"&Mesh"}},
-      {{.Colour = true, .Gaps = true, .GridLines = 81},
-       {"&Colour by height", "&Mesh", "&Gaps where undefined", "81 x 81 lines", "About &10 levels"},
-       {"&Mesh"}},
-      {{.Levels = true, .LevelCount = 20},
-       {"&Mesh", "&Level lines", "41 x 41 lines", "About &20 levels"},
-       {"&Mesh"}},
-      {{.LevelCount = 7}, {"&Mesh", "41 x 41 lines"}, {"&Mesh"}},
-      {{}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {"&Mesh"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.checked.join(", ").toStdString());
-    panel.SetOptions(c.options);
-    EXPECT_EQ(panel.Options(), c.options);
+  const QString mesh = "&Mesh", count = "Level co&unt", clear = "Clear mar&kers";
+  // One case a call: a table of aggregates holding options draws false
+  // warnings from the compiler.
+  const auto marks = [&](const PictureOptions& options, const QStringList& checked,
+                         const QStringList& greyed) {
+    SCOPED_TRACE(checked.join(", ").toStdString());
+    panel.SetOptions(options);
+    EXPECT_EQ(panel.Options(), options);
     const MenuState state = StateOf(View().ViewMenu());
-    EXPECT_EQ(state.checked, c.checked);
-    EXPECT_EQ(state.greyed, c.greyed);
-  }
+    EXPECT_EQ(state.checked, checked);
+    EXPECT_EQ(state.greyed, greyed);
+  };
+  marks({}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+  marks({.Surface = true}, {"&Surface", "&Mesh", "41 x 41 lines", "About &10 levels"},
+        {count, clear});
+  marks({.Surface = true, .Mesh = false}, {"&Surface", "41 x 41 lines", "About &10 levels"},
+        {count, clear});
+  marks({.Mesh = false}, {"41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+  marks({.HiddenLines = true, .Box = true, .GridLines = 801},
+        {"&Hidden lines", "&Box and axes", "&Mesh", "801 x 801 lines", "About &10 levels"},
+        {mesh, count, clear});
+  marks(
+      {.Colour = true, .Gaps = true, .GridLines = 81},
+      {"&Colour by height", "&Mesh", "&Gaps where undefined", "81 x 81 lines", "About &10 levels"},
+      {mesh, count, clear});
+  marks({.Levels = true, .LevelCount = 20},
+        {"&Mesh", "&Level lines", "41 x 41 lines", "About &20 levels"}, {mesh, clear});
+  // A count that is none of the choices has an item of its own, checked.
+  marks({.LevelCount = 7}, {"&Mesh", "41 x 41 lines", "About &7 levels"}, {mesh, count, clear});
+  marks({.Levels = true, .LevelCount = 150},
+        {"&Mesh", "&Level lines", "41 x 41 lines", "About &150 levels"}, {mesh, clear});
+  marks({.Markers = {{0.5, 0.5}}}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {mesh, count});
+  marks({}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+}
+
+// The level lines and their count a session holds come back from it, the
+// menu checks that count alone, and choosing another from the menu leaves
+// that one alone checked.
+TEST_F(ControlPanel, ExactlyOneLevelCountIsChecked) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("levels.zsurf");
+  panel.SetOptions({.Levels = true, .LevelCount = 33});
+  ASSERT_EQ(panel.SaveSession(path), "");
+  panel.SetOptions({});
+  ASSERT_EQ(panel.OpenSession(path), "");
+  FinishDrawing(panel);
+  EXPECT_EQ(panel.Options(), (PictureOptions{.Levels = true, .LevelCount = 33}));
+  QMenu* levels = Item(View().ViewMenu(), "Level co&unt")->menu();
+  ASSERT_NE(levels, nullptr);
+  const auto checked = [&] {
+    QStringList texts;
+    for (const QAction* item : levels->actions()) {
+      if (item->isChecked()) texts << item->text();
+    }
+    return texts;
+  };
+  EXPECT_TRUE(levels->menuAction()->isEnabled());
+  EXPECT_EQ(checked(), QStringList{"About &33 levels"});
+  Item(View().ViewMenu(), "About &40 levels")->trigger();
+  EXPECT_EQ(panel.Options().LevelCount, 40);
+  EXPECT_EQ(checked(), QStringList{"About &40 levels"});
+  EXPECT_EQ(Item(View().ViewMenu(), "About &33 levels"), nullptr);
 }
 
 TEST_F(ControlPanel, TheMenuItemsAndTheirKeysSetTheOptions) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "Drawings.h"
 #include "plot/PointLookup.h"
@@ -88,6 +90,89 @@ TEST(PointUnderThePointer, TextReadsBackExactly) {
   EXPECT_EQ(SurfacePointText(SurfacePointUnder{0.1, -2, 1.0 / 3}),
             "x = 0.1, y = -2, z = 0.3333333333333333");
   EXPECT_EQ(SurfacePointText(std::nullopt), "\u2014");
+}
+
+// The finder's index gives what trying every cell gives, bit for bit, at
+// fine grids: turned, from below, zoomed in until cells span many tiles,
+// with gaps, and on a fold where cells lie over one another.
+TEST(PointUnderThePointer, TheFinderFindsWhatTryingEveryCellFinds) {
+  const struct {
+    const char* formula;
+    int lines;
+    double alfa, beta;
+    double zoom;  // the scale window's half width
+    bool gaps;
+    int step;  // pixels between the points looked up
+  } cases[] = {
+      {"sin(x)*cos(y)", 801, 30, 20, 2, false, 150},   {"x^2-y^2", 401, 200, -35, 3, false, 120},
+      {"exp(-x^2-y^2)", 161, 30, 60, 0.05, false, 53}, {"1/(x*x+y*y-1)", 161, 120, 25, 3, true, 41},
+      {"sin(3*x)*3", 161, 0, 5, 3, false, 31},  // folds seen almost edge-on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    PlotFields fields = DefaultFields();
+    fields.Formula = c.formula;
+    fields.Alfa = c.alfa;
+    fields.Beta = c.beta;
+    fields.ViewX1 = -c.zoom;
+    fields.ViewX2 = c.zoom;
+    fields.ViewY1 = -c.zoom * 2 / 3;
+    fields.ViewY2 = c.zoom * 2 / 3;
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    PictureOptions options;
+    options.GridLines = c.lines;
+    options.Gaps = c.gaps;
+    DrawSurface(view, fields, options, heights, nullptr);
+    SurfacePointFinder finder;
+    int found = 0;
+    for (int row = 3; row < 500; row += c.step) {
+      for (int column = 5; column < 750; column += c.step) {
+        // Whole pixels as the pointer gives them, and points between them.
+        for (const double shift : {0.0, 0.37}) {
+          const double x = column + shift, y = row + shift;
+          const std::optional<SurfacePointUnder> scanned = SurfacePointAt(view, heights, x, y);
+          const std::optional<SurfacePointUnder> indexed = finder.At(view, heights, x, y);
+          ASSERT_EQ(scanned.has_value(), indexed.has_value()) << x << ", " << y;
+          if (!scanned) continue;
+          ++found;
+          EXPECT_EQ(scanned->x, indexed->x);
+          EXPECT_EQ(scanned->y, indexed->y);
+          EXPECT_EQ(scanned->z, indexed->z);
+          EXPECT_EQ(scanned->i, indexed->i);
+          EXPECT_EQ(scanned->k, indexed->k);
+        }
+      }
+    }
+    EXPECT_GT(found, 5);
+  }
+}
+
+// A finder kept from one picture to the next looks up on the picture on
+// show: another view, another grid or other heights are never answered
+// from the index of the one before.
+TEST(PointUnderThePointer, AKeptFinderFollowsThePicture) {
+  PlotFields fields = DefaultFields();
+  fields.Formula = "x+y";
+  View3D view;
+  view.SetImageSize(300, 200);
+  SurfaceHeights heights;
+  SurfacePointFinder finder;
+  for (const auto& [formula, alfa, lines] :
+       {std::tuple{"x+y", 30.0, 41}, {"x+y", 75.0, 41}, {"x+y", 75.0, 81}, {"x-y", 75.0, 81}}) {
+    fields.Formula = formula;
+    fields.Alfa = alfa;
+    PictureOptions options;
+    options.GridLines = lines;
+    DrawSurface(view, fields, options, heights, nullptr);
+    for (const auto& [column, row] : {std::pair{150.0, 100.0}, {120.0, 90.0}, {200.0, 130.0}}) {
+      const std::optional<SurfacePointUnder> scanned = SurfacePointAt(view, heights, column, row);
+      const std::optional<SurfacePointUnder> indexed = finder.At(view, heights, column, row);
+      ASSERT_EQ(scanned.has_value(), indexed.has_value());
+      EXPECT_EQ(SurfacePointText(scanned), SurfacePointText(indexed));
+    }
+  }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(Session, WhatIsWrittenIsReadBackExactly) {
        {}},
       {"empty formula", {{PanelField::Formula, ""}}, {}},
       {"non-ASCII formula", {{PanelField::Formula, "x·y – ž"}}, {}},
+      {"level lines", {}, {.Levels = true}},
+      {"level lines, a count beyond the menu's", {}, {.Levels = true, .LevelCount = 33}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -99,6 +101,8 @@ TEST(Session, RefusedAtItsLine) {
       {"switch with value", header + "--box yes\n", 2, "--box takes no value"},
       {"bad grid", header + "--grid 100\n", 2, "--grid: \"100\" is not 41, 81"},
       {"grid without count", header + "--grid\n", 2, "--grid: \"\" is not"},
+      {"levels beyond the range", header + "--levels 201\n", 2,
+       "--levels: \"201\" is not 1 to 200"},
       {"twice", header + "--t 1\n--t 2\n", 3, "--t is given more than once"},
       {"line too long", header + "--formula " + std::string(5000, 'x') + "\n", 2,
        "longer than 4096 bytes"},
