@@ -12,11 +12,23 @@
 // 401: 10th, 801: 20th; each family's first and last line always among
 // them), each line through every point it passes, in one dark colour that
 // reads on every fill, the surface hiding what lies behind it.
+//
+// A picture drawn in one go (a frame, a file) whose lines all have one
+// colour (plain, or the mesh) is the same whatever order its segments are
+// drawn in, unless a projection fault or a failed line would end it half
+// way: there each family of lines is marked in a mask of its own, the lines
+// of constant y walked along the grid's rows rather than down its columns,
+// the two families on two threads on fine grids, and the marked pixels then
+// take the colour. The pixels are those of the line-by-line drawing.
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "plot/PictureLayers.h"
+#include "view/LinePixels.h"
 
 namespace zsurf {
 
@@ -24,6 +36,9 @@ namespace {
 
 constexpr int MeshLines = 41;
 constexpr PixelColour MeshColour{48, 48, 48};
+// Fewer segments a family than this are marked on one thread: starting a
+// second costs more than it saves.
+constexpr std::size_t SegmentsForTwoThreads = 20000;
 
 // Every how many lines the mesh draws one.
 int MeshStep(int lines) {
@@ -37,6 +52,7 @@ class GridLines : public PictureLayer {
 
   LayerStep DrawNext(PictureContext& context) override {
     const int lines = context.Lines();
+    if (constantX_ && line_ == 0 && DrawnAtOnce(context)) return LayerStep::Finished;
     if (constantX_) {
       context.heights.EvaluateLinesBefore(context.canvas, line_ + 1);
       if (context.heights.FailedLine() == line_) return LayerStep::Failed;
@@ -75,6 +91,81 @@ class GridLines : public PictureLayer {
         }
       }
       runStart = k + 1;
+    }
+  }
+
+  // The whole layer through masks, where its pixels do not depend on the
+  // order of its segments; false, with nothing drawn, where they might.
+  bool DrawnAtOnce(PictureContext& context) const {
+    View3D& view = context.canvas;
+    const bool oneColour = context.options.Surface || !context.options.Colour;
+    if (!context.drawnWhole || !oneColour || view.Recorder()) return false;
+    const int lines = context.Lines();
+    context.heights.EvaluateLinesBefore(view, lines);
+    if (context.heights.EvaluatedLines() < lines) return false;
+    std::vector<int> chosen;  // the lines of each family drawn
+    for (int line = 0; line + 1 < lines; line += step_) chosen.push_back(line);
+    chosen.push_back(lines - 1);
+    if (step_ > 1) {
+      context.grid.ProjectChosen(view, context.heights, chosen);
+    } else {
+      context.grid.ProjectEvaluated(view, context.heights);
+    }
+    if (context.grid.AnyFault()) return false;
+    const Raster& image = view.Image();
+    const std::size_t pixels = std::size_t(image.Width()) * image.Height();
+    for (std::vector<std::uint8_t>& mask : context.lineMasks) mask.assign(pixels, 0);
+    const auto constantX = [&] { MarkLines(context, true, chosen, context.lineMasks[0].data()); };
+    const auto constantY = [&] { MarkLines(context, false, chosen, context.lineMasks[1].data()); };
+    std::jthread second;
+    if (chosen.size() * std::size_t(lines - 1) >= SegmentsForTwoThreads) {
+      try {
+        second = std::jthread(constantY);
+      } catch (const std::system_error&) {
+        // No thread to be had: the second family follows on this one.
+      }
+    }
+    constantX();
+    if (second.joinable()) {
+      second.join();
+    } else {
+      constantY();
+    }
+    const std::uint8_t* masks[] = {context.lineMasks[0].data(), context.lineMasks[1].data()};
+    view.PaintMasks(masks, context.options.Surface
+                               ? MeshColour
+                               : PixelColour{view.ColorR, view.ColorG, view.ColorB});
+    return true;
+  }
+
+  // Marks the segments of the chosen lines of constant x (constantX) or of
+  // constant y: between neighbouring points both defined, each as the
+  // line-by-line drawing draws it. The lines of constant y are walked a row
+  // of the grid at a time, so that memory is read in its order.
+  void MarkLines(const PictureContext& context, bool constantX, const std::vector<int>& chosen,
+                 std::uint8_t* mask) const {
+    const View3D& view = context.canvas;
+    const SurfaceHeights& heights = context.heights;
+    const ProjectedGrid& grid = context.grid;
+    const int lines = context.Lines();
+    const std::ptrdiff_t width = view.Image().Width();
+    const auto mark = [&](int i1, int k1, int i2, int k2) {
+      if (!heights.Defined(i1, k1) || !heights.Defined(i2, k2)) return;
+      const ProjectedPoint &a = grid.At(i1, k1), &b = grid.At(i2, k2);
+      if (context.hides) {
+        view.MaskVisibleSegment(mask, a, b, context.depth, context.tolerance);
+      } else if (view.OnImage(a.pixel) && view.OnImage(b.pixel)) {
+        line_pixels::MaskLine(mask, width, a.pixel, b.pixel);
+      }
+    };
+    if (constantX) {
+      for (const int i : chosen) {
+        for (int k = 0; k + 1 < lines; ++k) mark(i, k, i, k + 1);
+      }
+    } else {
+      for (int i = 0; i + 1 < lines; ++i) {
+        for (const int k : chosen) mark(i, k, i + 1, k);
+      }
     }
   }
 

@@ -22,6 +22,13 @@ class ProjectedGrid {
   void Reset(int lines, const ViewingDirection& towardsViewer);
   // Projects the defined points of the lines of constant x evaluated so far.
   void ProjectEvaluated(const View3D& view, const SurfaceHeights& heights);
+  // Projects, of every line evaluated, only the points that the chosen lines
+  // of each family pass through (the mesh's lines): the chosen lines of
+  // constant x whole, and of the others the points in the chosen columns.
+  // The other points are left as they were; ProjectEvaluated then projects
+  // every line anew.
+  void ProjectChosen(const View3D& view, const SurfaceHeights& heights,
+                     const std::vector<int>& chosen);
 
   const ProjectedPoint& At(int i, int k) const { return points_[Index(i, k)]; }
   // The fault of the point's projection, if it left the double range.
@@ -34,6 +41,8 @@ class ProjectedGrid {
   bool OnRaster(const View3D& view, int i, int k) const {
     return faults_[Index(i, k)] == 0 && view.OnImage(At(i, k).pixel);
   }
+  // Whether any point's projection left the double range.
+  bool AnyFault() const { return anyFault_; }
   // Raises the fault of the point's projection, if it has one.
   void RaiseFaultOf(int i, int k) const {
     if (const std::uint8_t fault = faults_[Index(i, k)]) RaiseFault(FaultKind(fault - 1));
@@ -41,10 +50,19 @@ class ProjectedGrid {
 
  private:
   std::size_t Index(int i, int k) const { return std::size_t(i) * lines_ + k; }
-  // Projects the defined points of lines [first, end).
-  void ProjectLines(const View3D& view, const SurfaceHeights& heights, int first, int end);
+  // Projects the defined points of lines [first, end), or only those in the
+  // columns listed where a line is not whole; whether any of them has a fault.
+  bool ProjectLines(const View3D& view, const SurfaceHeights& heights, int first, int end,
+                    const std::vector<std::uint8_t>* whole = nullptr,
+                    const std::vector<int>* columns = nullptr);
+  bool ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k);
+  // Runs project(first, end) over lines [first, end) in two bands on two
+  // threads when there are enough points; whether any had a fault.
+  template <typename Project>
+  bool InBands(int first, int end, std::size_t pointsPerLine, Project project);
 
   int lines_ = 0, projected_ = 0;
+  bool anyFault_ = false;
   ViewingDirection towards_{0, 0, 1};
   std::vector<ProjectedPoint> points_;
   std::vector<std::uint8_t> faults_;  // 0, or the fault's kind + 1

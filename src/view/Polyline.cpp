@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "numeric/Numeric.h"
 #include "view/View3D.h"
 
 namespace zsurf {
@@ -10,9 +11,13 @@ namespace zsurf {
 ProjectedPoint View3D::Project(const SpacePoint& point, double towardsX, double towardsY,
                                double towardsZ) const {
   const PlanePoint p = ProjectPoint(point);
-  return {{MapToColumn(p.u), MapToRow(p.v)},
-          MapToX(p.u),
-          MapToY(p.v),
+  // MapToColumn and MapToX (MapToRow and MapToY) round the same extended
+  // value, worked out here once.
+  const Extended x = Extended(MapKX) * p.u + MapQX;
+  const Extended y = Extended(MapQY) - Extended(MapKY) * p.v;
+  return {{RoundOntoRaster(x), RoundOntoRaster(y)},
+          double(x),
+          double(y),
           towardsX * point.x + towardsY * point.y + towardsZ * point.z};
 }
 

@@ -30,16 +30,6 @@ void View3D::SetViewport(double left, double right, double bottom, double top) {
   MapQY = StoreDouble(Extended(top) * MapKY);
 }
 
-namespace {
-
-// A value that is not finite or rounds outside the 32-bit range is off the
-// raster, with no fault.
-std::int32_t RoundOntoRaster(Extended value) {
-  return TryRoundToInteger(value).value_or(View3D::OffRaster);
-}
-
-}  // namespace
-
 std::int32_t View3D::MapToColumn(double u) const {
   return RoundOntoRaster(Extended(MapKX) * u + MapQX);
 }
@@ -130,6 +120,25 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
     for (std::int32_t x = clipped.left; x < clipped.right; ++x) image_.SetPixel(x, y, colour);
   }
   changes_.Add(clipped);
+}
+
+void View3D::PaintMasks(std::span<const std::uint8_t* const> masks, PixelColour colour) {
+  const std::int32_t width = image_.Width(), height = image_.Height();
+  if (masks.empty() || width <= 0 || height <= 0) return;
+  image_.Materialise();
+  for (std::int32_t row = 0; row < height; ++row) {
+    const std::size_t start = std::size_t(row) * width;
+    std::int32_t left = width, right = -1;
+    for (std::int32_t column = 0; column < width; ++column) {
+      std::uint8_t marked = 0;
+      for (const std::uint8_t* mask : masks) marked |= mask[start + column];
+      if (!marked) continue;
+      image_.SetPixel(column, row, colour);
+      left = std::min(left, column);
+      right = column;
+    }
+    if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
+  }
 }
 
 RasterChanges View3D::TakeChanges() {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "formula/Formula.h"
+#include "numeric/Numeric.h"
 #include "view/Raster.h"
 
 namespace zsurf {
@@ -144,8 +146,16 @@ class View3D {
   // the point is simply off the raster and its line is dropped, no fault.
   static constexpr std::int32_t OffRaster = std::numeric_limits<std::int32_t>::min();
   std::int32_t MapToColumn(double u) const;
+  // A picture coordinate in extended precision, rounded as MapToColumn and
+  // MapToRow round: OffRaster when it is not finite or outside 32 bits.
+  static std::int32_t RoundOntoRaster(Extended value) {
+    return TryRoundToInteger(value).value_or(OffRaster);
+  }
   std::int32_t MapToRow(double v) const;
-  bool OnImage(PixelPoint point) const;
+  bool OnImage(PixelPoint point) const {
+    return point.column >= 0 && point.column < image_.Width() && point.row >= 0 &&
+           point.row < image_.Height();
+  }
   // Sets max(dx, |dy|) + 1 pixels from one end to the other, the same set for
   // either order of the ends; a line with an end off the raster draws nothing.
   void DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
@@ -183,6 +193,14 @@ class View3D {
   // The same for two points already projected along the depth buffer's direction.
   void DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to, PixelColour colour,
                           const DepthBuffer& depth, double tolerance);
+  // The pixels DrawVisibleSegment sets, marked (set to 1) in a mask of one
+  // byte a pixel of the raster, row after row; the raster is left alone.
+  void MaskVisibleSegment(std::uint8_t* mask, const ProjectedPoint& from, const ProjectedPoint& to,
+                          const DepthBuffer& depth, double tolerance) const;
+  // Every pixel marked in any of the masks (each one byte a pixel of the
+  // raster, row after row) takes the colour and is noted as drawn; the
+  // recorder gets nothing.
+  void PaintMasks(std::span<const std::uint8_t* const> masks, PixelColour colour);
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);
