@@ -38,7 +38,7 @@ constexpr int MeshLines = 41;
 constexpr PixelColour MeshColour{48, 48, 48};
 // Fewer segments a family than this are marked on one thread: starting a
 // second costs more than it saves.
-constexpr std::size_t SegmentsForTwoThreads = 20000;
+constexpr std::size_t SegmentsForTwoThreads = 4000;
 
 // Every how many lines the mesh draws one.
 int MeshStep(int lines) {
@@ -113,10 +113,9 @@ class GridLines : public PictureLayer {
     }
     if (context.grid.AnyFault()) return false;
     const Raster& image = view.Image();
-    const std::size_t pixels = std::size_t(image.Width()) * image.Height();
-    for (std::vector<std::uint8_t>& mask : context.lineMasks) mask.assign(pixels, 0);
-    const auto constantX = [&] { MarkLines(context, true, chosen, context.lineMasks[0].data()); };
-    const auto constantY = [&] { MarkLines(context, false, chosen, context.lineMasks[1].data()); };
+    for (PixelMask& mask : context.lineMasks) mask.Resize(image.Width(), image.Height());
+    const auto constantX = [&] { MarkLines(context, true, chosen, context.lineMasks[0]); };
+    const auto constantY = [&] { MarkLines(context, false, chosen, context.lineMasks[1]); };
     std::jthread second;
     if (chosen.size() * std::size_t(lines - 1) >= SegmentsForTwoThreads) {
       try {
@@ -131,7 +130,7 @@ class GridLines : public PictureLayer {
     } else {
       constantY();
     }
-    const std::uint8_t* masks[] = {context.lineMasks[0].data(), context.lineMasks[1].data()};
+    PixelMask* masks[] = {&context.lineMasks[0], &context.lineMasks[1]};
     view.PaintMasks(masks, context.options.Surface
                                ? MeshColour
                                : PixelColour{view.ColorR, view.ColorG, view.ColorB});
@@ -143,19 +142,18 @@ class GridLines : public PictureLayer {
   // line-by-line drawing draws it. The lines of constant y are walked a row
   // of the grid at a time, so that memory is read in its order.
   void MarkLines(const PictureContext& context, bool constantX, const std::vector<int>& chosen,
-                 std::uint8_t* mask) const {
+                 PixelMask& mask) const {
     const View3D& view = context.canvas;
     const SurfaceHeights& heights = context.heights;
     const ProjectedGrid& grid = context.grid;
     const int lines = context.Lines();
-    const std::ptrdiff_t width = view.Image().Width();
     const auto mark = [&](int i1, int k1, int i2, int k2) {
       if (!heights.Defined(i1, k1) || !heights.Defined(i2, k2)) return;
       const ProjectedPoint &a = grid.At(i1, k1), &b = grid.At(i2, k2);
       if (context.hides) {
         view.MaskVisibleSegment(mask, a, b, context.depth, context.tolerance);
       } else if (view.OnImage(a.pixel) && view.OnImage(b.pixel)) {
-        line_pixels::MaskLine(mask, width, a.pixel, b.pixel);
+        line_pixels::MaskLine(mask, a.pixel, b.pixel);
       }
     };
     if (constantX) {

@@ -66,7 +66,7 @@ struct PictureScratch {
   LevelCache levels;  // computed once for each set of heights
   HeightRangeCache heightRange;
   std::array<CellColours, 2> cellColours;              // one for each band painted
-  std::array<std::vector<std::uint8_t>, 2> lineMasks;  // the pixels of each family of lines
+  std::array<PixelMask, 2> lineMasks;  // the pixels of each family of lines
 };
 
 // What the layers of one picture share.
@@ -92,7 +92,7 @@ class PictureContext {
   LevelCache& levels;
   HeightRangeCache& heightRange;
   std::array<CellColours, 2>& cellColours;
-  std::array<std::vector<std::uint8_t>, 2>& lineMasks;
+  std::array<PixelMask, 2>& lineMasks;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 

@@ -70,13 +70,14 @@ class MaskPen {
   std::uint8_t* at_;
 };
 
-// Marks in a mask of one byte a pixel, `width` pixels a row, the pixels
-// DrawLine sets between two pixels of the raster, in either order.
-inline void MaskLine(std::uint8_t* mask, std::ptrdiff_t width, PixelPoint first,
-                     PixelPoint second) {
+// Marks in the mask the pixels DrawLine sets between two pixels of the
+// raster, in either order.
+inline void MaskLine(PixelMask& mask, PixelPoint first, PixelPoint second) {
+  mask.Cover(first, second);
   if (second.column < first.column) std::swap(first, second);
   const int dy = second.row - first.row;
-  MaskPen pen(mask + first.row * width + first.column);
+  const std::ptrdiff_t width = mask.width;
+  MaskPen pen(mask.marks.data() + first.row * width + first.column);
   PutLine(pen, second.column - first.column, dy, std::ptrdiff_t(1), dy < 0 ? -width : width);
 }
 

@@ -3,6 +3,7 @@
 #include "view/View3D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "numeric/Numeric.h"
@@ -122,23 +123,49 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
   changes_.Add(clipped);
 }
 
-void View3D::PaintMasks(std::span<const std::uint8_t* const> masks, PixelColour colour) {
-  const std::int32_t width = image_.Width(), height = image_.Height();
-  if (masks.empty() || width <= 0 || height <= 0) return;
+// Each row of the masks' bounds read eight pixels at a time while they hold
+// no mark, which on fine grids is most of the way between the lines.
+void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
+  PixelRect bounds;
+  for (const PixelMask* mask : masks) {
+    if (mask->bounds.Empty()) continue;
+    bounds = bounds.Empty() ? mask->bounds
+                            : PixelRect{std::min(bounds.left, mask->bounds.left),
+                                        std::min(bounds.top, mask->bounds.top),
+                                        std::max(bounds.right, mask->bounds.right),
+                                        std::max(bounds.bottom, mask->bounds.bottom)};
+  }
+  if (bounds.Empty()) return;
   image_.Materialise();
-  for (std::int32_t row = 0; row < height; ++row) {
-    const std::size_t start = std::size_t(row) * width;
-    std::int32_t left = width, right = -1;
-    for (std::int32_t column = 0; column < width; ++column) {
+  const std::size_t width = std::size_t(image_.Width());
+  for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
+    std::int32_t left = bounds.right, right = -1;
+    for (std::int32_t column = bounds.left; column < bounds.right;) {
+      const std::size_t at = std::size_t(row) * width + column;
+      if (column + 8 <= bounds.right) {
+        std::uint64_t any = 0;
+        for (const PixelMask* mask : masks) {
+          std::uint64_t eight;
+          std::memcpy(&eight, mask->marks.data() + at, sizeof eight);
+          any |= eight;
+        }
+        if (any == 0) {
+          column += 8;
+          continue;
+        }
+      }
       std::uint8_t marked = 0;
-      for (const std::uint8_t* mask : masks) marked |= mask[start + column];
-      if (!marked) continue;
-      image_.SetPixel(column, row, colour);
-      left = std::min(left, column);
-      right = column;
+      for (PixelMask* mask : masks) marked |= std::exchange(mask->marks[at], 0);
+      if (marked) {
+        image_.SetPixel(column, row, colour);
+        left = std::min(left, column);
+        right = column;
+      }
+      ++column;
     }
     if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
   }
+  for (PixelMask* mask : masks) mask->bounds = {};
 }
 
 RasterChanges View3D::TakeChanges() {

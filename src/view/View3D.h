@@ -4,11 +4,13 @@
 // and polylines), plus the view's two formula operations, which forward to the
 // formula engine with the view's variables.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formula/Formula.h"
 #include "numeric/Numeric.h"
@@ -76,6 +78,42 @@ struct RasterChanges {
   // columns joined: disjoint rectangles that cover every pixel drawn.
   // Returns how many it wrote into rects.
   std::size_t StripRects(std::array<PixelRect, Strips>& rects) const;
+};
+
+// Pixels to be set in one colour, marked in a byte a pixel of the raster,
+// row after row, by drawing operations that may run on several threads (one
+// mask each) and in any order; View3D::PaintMasks then sets them. Nothing is
+// marked outside the bounds, and a mask is clear again once painted.
+struct PixelMask {
+  // Clear, for a raster of this size; the memory is kept while it fits.
+  void Resize(std::int32_t width, std::int32_t height) {
+    if (marks.size() != std::size_t(width) * std::size_t(height) || this->width != width) {
+      marks.assign(std::size_t(width) * std::size_t(height), 0);
+      this->width = width;
+    } else {
+      // Marks left by a drawing that never painted them.
+      for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
+        std::fill(marks.begin() + std::ptrdiff_t(row) * width + bounds.left,
+                  marks.begin() + std::ptrdiff_t(row) * width + bounds.right, 0);
+      }
+    }
+    bounds = {};
+  }
+  void Mark(std::int32_t column, std::int32_t row) { marks[std::size_t(row) * width + column] = 1; }
+  // Widens the bounds to the rectangle between two pixels, corners included.
+  void Cover(PixelPoint a, PixelPoint b) {
+    const PixelRect rect{std::min(a.column, b.column), std::min(a.row, b.row),
+                         std::max(a.column, b.column) + 1, std::max(a.row, b.row) + 1};
+    bounds =
+        bounds.Empty()
+            ? rect
+            : PixelRect{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
+                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom)};
+  }
+
+  std::vector<std::uint8_t> marks;
+  std::int32_t width = 0;
+  PixelRect bounds;
 };
 
 // A picture's elements in floating-point picture coordinates (x to the right,
@@ -193,14 +231,14 @@ class View3D {
   // The same for two points already projected along the depth buffer's direction.
   void DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to, PixelColour colour,
                           const DepthBuffer& depth, double tolerance);
-  // The pixels DrawVisibleSegment sets, marked (set to 1) in a mask of one
-  // byte a pixel of the raster, row after row; the raster is left alone.
-  void MaskVisibleSegment(std::uint8_t* mask, const ProjectedPoint& from, const ProjectedPoint& to,
+  // The pixels DrawVisibleSegment sets, marked in a mask of the raster's
+  // size; the raster is left alone.
+  void MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from, const ProjectedPoint& to,
                           const DepthBuffer& depth, double tolerance) const;
-  // Every pixel marked in any of the masks (each one byte a pixel of the
-  // raster, row after row) takes the colour and is noted as drawn; the
+  // Every pixel marked in any of the masks (each of the raster's size) takes
+  // the colour and is noted as drawn, and the masks are cleared; the
   // recorder gets nothing.
-  void PaintMasks(std::span<const std::uint8_t* const> masks, PixelColour colour);
+  void PaintMasks(std::span<PixelMask* const> masks, PixelColour colour);
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);

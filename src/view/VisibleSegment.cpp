@@ -86,13 +86,13 @@ void View3D::DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint
   if (anyVisible) MarkChanged(first, second);
 }
 
-void View3D::MaskVisibleSegment(std::uint8_t* mask, const ProjectedPoint& from,
+void View3D::MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from,
                                 const ProjectedPoint& to, const DepthBuffer& depth,
                                 double tolerance) const {
   if (!OnImage(from.pixel) || !OnImage(to.pixel)) return;
-  const std::size_t width = std::size_t(image_.Width());
+  mask.Cover(from.pixel, to.pixel);
   WalkVisible(from, to, depth, tolerance, [&](int column, int row, double, bool visible) {
-    if (visible) mask[std::size_t(row) * width + column] = 1;
+    if (visible) mask.Mark(column, row);
   });
 }
 
