@@ -147,12 +147,13 @@ class GridLines : public PictureLayer {
     const SurfaceHeights& heights = context.heights;
     const ProjectedGrid& grid = context.grid;
     const int lines = context.Lines();
+    mask.bounds = grid.DrawableBounds();
     const auto mark = [&](int i1, int k1, int i2, int k2) {
-      if (!heights.Defined(i1, k1) || !heights.Defined(i2, k2)) return;
+      if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) return;
       const ProjectedPoint &a = grid.At(i1, k1), &b = grid.At(i2, k2);
       if (context.hides) {
         view.MaskVisibleSegment(mask, a, b, context.depth, context.tolerance);
-      } else if (view.OnImage(a.pixel) && view.OnImage(b.pixel)) {
+      } else {
         line_pixels::MaskLine(mask, a.pixel, b.pixel);
       }
     };

@@ -18,41 +18,61 @@ void ProjectedGrid::Reset(int lines, const ViewingDirection& towardsViewer) {
   lines_ = lines;
   projected_ = 0;
   anyFault_ = false;
+  drawableBounds_ = {};
   towards_ = towardsViewer;
   // Each line's points and faults are written whole when it is projected.
   points_.resize(std::size_t(lines) * lines);
   faults_.resize(std::size_t(lines) * lines);
+  drawable_.resize(std::size_t(lines) * lines);
+}
+
+void ProjectedGrid::Band::Take(const Band& other) {
+  fault = fault || other.fault;
+  if (other.bounds.Empty()) return;
+  bounds = bounds.Empty() ? other.bounds
+                          : PixelRect{std::min(bounds.left, other.bounds.left),
+                                      std::min(bounds.top, other.bounds.top),
+                                      std::max(bounds.right, other.bounds.right),
+                                      std::max(bounds.bottom, other.bounds.bottom)};
+}
+
+void ProjectedGrid::Take(const Band& band) {
+  anyFault_ = anyFault_ || band.fault;
+  Band all{false, drawableBounds_};
+  all.Take(band);
+  drawableBounds_ = all.bounds;
 }
 
 // Each point is projected on its own, so the lines may go in two bands on
 // two threads with the very results of one: no point's projection reads
 // another's, and each band writes only its own lines' points and faults.
 template <typename Project>
-bool ProjectedGrid::InBands(int first, int end, std::size_t pointsPerLine, Project project) {
-  if (end <= first) return false;
+ProjectedGrid::Band ProjectedGrid::InBands(int first, int end, std::size_t pointsPerLine,
+                                           Project project) {
+  if (end <= first) return {};
   if (std::size_t(end - first) * pointsPerLine < PointsForTwoThreads) return project(first, end);
   const int middle = first + (end - first + 1) / 2;
-  bool laterFault = false;
+  Band later;
   std::jthread second;
   try {
-    second = std::jthread([&] { laterFault = project(middle, end); });
+    second = std::jthread([&] { later = project(middle, end); });
   } catch (const std::system_error&) {
     // No thread to be had: the second band follows the first on this one.
   }
-  const bool fault = project(first, middle);
+  Band band = project(first, middle);
   if (second.joinable()) {
     second.join();
   } else {
-    laterFault = project(middle, end);
+    later = project(middle, end);
   }
-  return fault || laterFault;
+  band.Take(later);
+  return band;
 }
 
 void ProjectedGrid::ProjectEvaluated(const View3D& view, const SurfaceHeights& heights) {
   const int end = heights.EvaluatedLines();
-  anyFault_ |= InBands(projected_, end, lines_, [&](int first, int last) {
-    return ProjectLines(view, heights, first, last);
-  });
+  Take(InBands(projected_, end, lines_,
+               [&](int first, int last) { return ProjectLines(view, heights, first, last); }));
   projected_ = std::max(projected_, end);
 }
 
@@ -61,37 +81,53 @@ void ProjectedGrid::ProjectChosen(const View3D& view, const SurfaceHeights& heig
   std::vector<std::uint8_t> whole(lines_, 0);
   for (const int line : chosen) whole[line] = 1;
   projected_ = 0;
-  anyFault_ = InBands(0, heights.EvaluatedLines(), chosen.size(), [&](int first, int last) {
+  anyFault_ = false;
+  drawableBounds_ = {};
+  Take(InBands(0, heights.EvaluatedLines(), chosen.size(), [&](int first, int last) {
     return ProjectLines(view, heights, first, last, &whole, &chosen);
-  });
+  }));
 }
 
-bool ProjectedGrid::ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k) {
-  std::uint8_t fault = 0;
+void ProjectedGrid::ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k,
+                                 Band& band) {
+  const std::size_t at = Index(i, k);
+  std::uint8_t fault = 0, drawable = 0;
   if (heights.Defined(i, k)) {
     try {
-      points_[Index(i, k)] = view.Project({heights.X(i), heights.Y(k), heights.Z(i, k)}, towards_.x,
-                                          towards_.y, towards_.z);
+      const ProjectedPoint& point = points_[at] = view.Project(
+          {heights.X(i), heights.Y(k), heights.Z(i, k)}, towards_.x, towards_.y, towards_.z);
+      if (view.OnImage(point.pixel)) {
+        drawable = 1;
+        const PixelPoint pixel = point.pixel;
+        band.bounds = band.bounds.Empty()
+                          ? PixelRect{pixel.column, pixel.row, pixel.column + 1, pixel.row + 1}
+                          : PixelRect{std::min(band.bounds.left, pixel.column),
+                                      std::min(band.bounds.top, pixel.row),
+                                      std::max(band.bounds.right, pixel.column + 1),
+                                      std::max(band.bounds.bottom, pixel.row + 1)};
+      }
     } catch (const FloatingPointFault& error) {
       fault = std::uint8_t(int(error.kind()) + 1);
+      band.fault = true;
     }
   }
-  faults_[Index(i, k)] = fault;
-  return fault != 0;
+  faults_[at] = fault;
+  drawable_[at] = drawable;
 }
 
-bool ProjectedGrid::ProjectLines(const View3D& view, const SurfaceHeights& heights, int first,
-                                 int end, const std::vector<std::uint8_t>* whole,
-                                 const std::vector<int>* columns) {
-  bool anyFault = false;
+ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const SurfaceHeights& heights,
+                                                int first, int end,
+                                                const std::vector<std::uint8_t>* whole,
+                                                const std::vector<int>* columns) {
+  Band band;
   for (int i = first; i < end; ++i) {
     if (!whole || (*whole)[i]) {
-      for (int k = 0; k < lines_; ++k) anyFault |= ProjectPoint(view, heights, i, k);
+      for (int k = 0; k < lines_; ++k) ProjectPoint(view, heights, i, k, band);
     } else {
-      for (const int k : *columns) anyFault |= ProjectPoint(view, heights, i, k);
+      for (const int k : *columns) ProjectPoint(view, heights, i, k, band);
     }
   }
-  return anyFault;
+  return band;
 }
 
 }  // namespace zsurf

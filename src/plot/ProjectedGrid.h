@@ -43,6 +43,11 @@ class ProjectedGrid {
   }
   // Whether any point's projection left the double range.
   bool AnyFault() const { return anyFault_; }
+  // Defined, projected without a fault, to a pixel of the raster: an end of
+  // a segment that is drawn.
+  bool Drawable(int i, int k) const { return drawable_[Index(i, k)] != 0; }
+  // The bounds of the pixels of the drawable points projected.
+  const PixelRect& DrawableBounds() const { return drawableBounds_; }
   // Raises the fault of the point's projection, if it has one.
   void RaiseFaultOf(int i, int k) const {
     if (const std::uint8_t fault = faults_[Index(i, k)]) RaiseFault(FaultKind(fault - 1));
@@ -50,22 +55,32 @@ class ProjectedGrid {
 
  private:
   std::size_t Index(int i, int k) const { return std::size_t(i) * lines_ + k; }
+  // What a band of lines found: whether a point had a fault, and the
+  // bounds of its drawable points' pixels.
+  struct Band {
+    bool fault = false;
+    PixelRect bounds;
+    void Take(const Band& other);
+  };
   // Projects the defined points of lines [first, end), or only those in the
-  // columns listed where a line is not whole; whether any of them has a fault.
-  bool ProjectLines(const View3D& view, const SurfaceHeights& heights, int first, int end,
+  // columns listed where a line is not whole.
+  Band ProjectLines(const View3D& view, const SurfaceHeights& heights, int first, int end,
                     const std::vector<std::uint8_t>* whole = nullptr,
                     const std::vector<int>* columns = nullptr);
-  bool ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k);
+  void ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k, Band& band);
   // Runs project(first, end) over lines [first, end) in two bands on two
-  // threads when there are enough points; whether any had a fault.
+  // threads when there are enough points.
   template <typename Project>
-  bool InBands(int first, int end, std::size_t pointsPerLine, Project project);
+  Band InBands(int first, int end, std::size_t pointsPerLine, Project project);
+  void Take(const Band& band);
 
   int lines_ = 0, projected_ = 0;
   bool anyFault_ = false;
+  PixelRect drawableBounds_;
   ViewingDirection towards_{0, 0, 1};
   std::vector<ProjectedPoint> points_;
   std::vector<std::uint8_t> faults_;  // 0, or the fault's kind + 1
+  std::vector<std::uint8_t> drawable_;
 };
 
 }  // namespace zsurf

@@ -71,9 +71,8 @@ class MaskPen {
 };
 
 // Marks in the mask the pixels DrawLine sets between two pixels of the
-// raster, in either order.
+// raster, in either order; the caller has made the mask's bounds cover them.
 inline void MaskLine(PixelMask& mask, PixelPoint first, PixelPoint second) {
-  mask.Cover(first, second);
   if (second.column < first.column) std::swap(first, second);
   const int dy = second.row - first.row;
   const std::ptrdiff_t width = mask.width;

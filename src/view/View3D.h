@@ -100,20 +100,9 @@ struct PixelMask {
     bounds = {};
   }
   void Mark(std::int32_t column, std::int32_t row) { marks[std::size_t(row) * width + column] = 1; }
-  // Widens the bounds to the rectangle between two pixels, corners included.
-  void Cover(PixelPoint a, PixelPoint b) {
-    const PixelRect rect{std::min(a.column, b.column), std::min(a.row, b.row),
-                         std::max(a.column, b.column) + 1, std::max(a.row, b.row) + 1};
-    bounds =
-        bounds.Empty()
-            ? rect
-            : PixelRect{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
-                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom)};
-  }
-
   std::vector<std::uint8_t> marks;
   std::int32_t width = 0;
-  PixelRect bounds;
+  PixelRect bounds;  // set by whoever marks, to cover every mark
 };
 
 // A picture's elements in floating-point picture coordinates (x to the right,
@@ -232,7 +221,8 @@ class View3D {
   void DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to, PixelColour colour,
                           const DepthBuffer& depth, double tolerance);
   // The pixels DrawVisibleSegment sets, marked in a mask of the raster's
-  // size; the raster is left alone.
+  // size whose bounds the caller has made cover the segment's ends; the
+  // raster is left alone.
   void MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from, const ProjectedPoint& to,
                           const DepthBuffer& depth, double tolerance) const;
   // Every pixel marked in any of the masks (each of the raster's size) takes

@@ -90,7 +90,6 @@ void View3D::MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from,
                                 const ProjectedPoint& to, const DepthBuffer& depth,
                                 double tolerance) const {
   if (!OnImage(from.pixel) || !OnImage(to.pixel)) return;
-  mask.Cover(from.pixel, to.pixel);
   WalkVisible(from, to, depth, tolerance, [&](int column, int row, double, bool visible) {
     if (visible) mask.Mark(column, row);
   });
