@@ -22,7 +22,6 @@ namespace {
 // Fewer cells than this are filled on one thread: starting a second costs
 // more than it saves.
 constexpr std::size_t CellsForTwoThreads = 20000;
-constexpr std::int64_t PixelsForTwoThreads = 40000;
 
 bool CellDefined(const PictureContext& context, int i, int k) {
   return context.Defined(i, k) && context.Defined(i + 1, k) && context.Defined(i, k + 1) &&
@@ -38,40 +37,13 @@ void FillCorners(PictureContext& context, int first, int end) {
     for (int k = 0; k < lines; ++k) {
       if (!context.Defined(i, k)) continue;
       const SpacePoint point = context.Point(i, k);
-      const PicturePoint p = context.canvas.UnroundedPictureOf(point);
+      const PicturePoint p =
+          context.canvas.UnroundedPictureOf(point, context.grid.XTerms(i), context.grid.YTerms(k));
       const std::size_t at = std::size_t(i) * lines + k;
       context.corners[at] = {p.x, p.y, towards.DepthOf(point)};
       context.cornerFloors[at] = {std::floor(p.x), std::floor(p.y)};
     }
   }
-}
-
-// How many pixels of the raster the bounds of the corners filled cover.
-std::int64_t CoveredPixels(const PictureContext& context) {
-  const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-  double left = 0, right = 0, top = 0, bottom = 0;
-  bool any = false;
-  for (int i = 0; i < evaluated; ++i) {
-    for (int k = 0; k < lines; ++k) {
-      if (!context.Defined(i, k)) continue;
-      const DepthCorner& corner = context.corners[std::size_t(i) * lines + k];
-      if (!any) {
-        left = right = corner.x;
-        top = bottom = corner.y;
-        any = true;
-      }
-      left = std::min(left, corner.x);
-      right = std::max(right, corner.x);
-      top = std::min(top, corner.y);
-      bottom = std::max(bottom, corner.y);
-    }
-  }
-  const Raster& image = context.canvas.Image();
-  const double width =
-      std::clamp(right, 0.0, double(image.Width())) - std::clamp(left, 0.0, double(image.Width()));
-  const double height = std::clamp(bottom, 0.0, double(image.Height())) -
-                        std::clamp(top, 0.0, double(image.Height()));
-  return any && width > 0 && height > 0 ? std::int64_t(width * height) : 0;
 }
 
 // Whether the bounds of the cell's corners may hold a pixel's centre (a
@@ -128,17 +100,17 @@ void FillCellDepths(PictureContext& context, bool owned) {
   const Raster& image = view.Image();
   depth.Reset(image.Width(), image.Height(), ViewingDirection(view));
   context.hides = true;
+  context.grid.PrepareTerms(view, context.heights);
   const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
   context.corners.resize(std::size_t(evaluated) * lines);
   context.cornerFloors.resize(std::size_t(evaluated) * lines);
   const int rows = std::max(evaluated - 1, 0);
   if (std::size_t(rows) * lines < CellsForTwoThreads) {
-    // Few cells may still be many pixels.
+    // A second thread would cost more than it saves, even where few cells
+    // cover many pixels: it needs a buffer of its own, cleared and merged.
     FillCorners(context, 0, evaluated);
-    if (CoveredPixels(context) < PixelsForTwoThreads) {
-      FillCells(context, depth, 0, rows, owned);
-      return;
-    }
+    FillCells(context, depth, 0, rows, owned);
+    return;
   }
   // The rows of cells in two parts, in order: the first into the depth
   // buffer, the later into a buffer of its own on a second thread, then put
@@ -148,10 +120,9 @@ void FillCellDepths(PictureContext& context, bool owned) {
   const int middle = (rows + 1) / 2;
   DepthBuffer& later = context.laterDepth;
   later.Reset(image.Width(), image.Height(), ViewingDirection(view));
-  const bool cornersFilled = std::size_t(rows) * lines < CellsForTwoThreads;
-  if (!cornersFilled) FillCorners(context, middle, middle + 1);
+  FillCorners(context, middle, middle + 1);
   const auto fillLater = [&] {
-    if (!cornersFilled) FillCorners(context, middle + 1, rows + 1);
+    FillCorners(context, middle + 1, rows + 1);
     FillCells(context, later, middle, rows, owned);
   };
   std::jthread second;
@@ -160,7 +131,7 @@ void FillCellDepths(PictureContext& context, bool owned) {
   } catch (const std::system_error&) {
     // No thread to be had: the later part follows on this one.
   }
-  if (!cornersFilled) FillCorners(context, 0, middle);
+  FillCorners(context, 0, middle);
   FillCells(context, depth, 0, middle, owned);
   if (second.joinable()) {
     second.join();

@@ -36,8 +36,8 @@ namespace {
 
 constexpr int MeshLines = 41;
 constexpr PixelColour MeshColour{48, 48, 48};
-// Fewer segments a family than this are marked on one thread: starting a
-// second costs more than it saves.
+// Fewer segments a family than this are drawn line by line: two threads
+// and the masks' painting cost more than they save.
 constexpr std::size_t SegmentsForTwoThreads = 4000;
 
 // Every how many lines the mesh draws one.
@@ -99,30 +99,28 @@ class GridLines : public PictureLayer {
   bool DrawnAtOnce(PictureContext& context) const {
     View3D& view = context.canvas;
     const bool oneColour = context.options.Surface || !context.options.Colour;
-    if (!context.drawnWhole || !oneColour || view.Recorder()) return false;
     const int lines = context.Lines();
+    const std::size_t segments = (std::size_t(lines - 1) / step_ + 1) * std::size_t(lines - 1);
+    // On coarse grids the lines drawn one by one cost less than the masks.
+    if (!context.drawnWhole || !oneColour || view.Recorder() || segments < SegmentsForTwoThreads)
+      return false;
     context.heights.EvaluateLinesBefore(view, lines);
     if (context.heights.EvaluatedLines() < lines) return false;
     std::vector<int> chosen;  // the lines of each family drawn
     for (int line = 0; line + 1 < lines; line += step_) chosen.push_back(line);
     chosen.push_back(lines - 1);
-    if (step_ > 1) {
-      context.grid.ProjectChosen(view, context.heights, chosen);
-    } else {
-      context.grid.ProjectEvaluated(view, context.heights);
-    }
+    // Without hidden lines only the points' pixels are read.
+    context.grid.ProjectChosen(view, context.heights, chosen, !context.hides);
     if (context.grid.AnyFault()) return false;
     const Raster& image = view.Image();
     for (PixelMask& mask : context.lineMasks) mask.Resize(image.Width(), image.Height());
     const auto constantX = [&] { MarkLines(context, true, chosen, context.lineMasks[0]); };
     const auto constantY = [&] { MarkLines(context, false, chosen, context.lineMasks[1]); };
     std::jthread second;
-    if (chosen.size() * std::size_t(lines - 1) >= SegmentsForTwoThreads) {
-      try {
-        second = std::jthread(constantY);
-      } catch (const std::system_error&) {
-        // No thread to be had: the second family follows on this one.
-      }
+    try {
+      second = std::jthread(constantY);
+    } catch (const std::system_error&) {
+      // No thread to be had: the second family follows on this one.
     }
     constantX();
     if (second.joinable()) {
@@ -150,11 +148,11 @@ class GridLines : public PictureLayer {
     mask.bounds = grid.DrawableBounds();
     const auto mark = [&](int i1, int k1, int i2, int k2) {
       if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) return;
-      const ProjectedPoint &a = grid.At(i1, k1), &b = grid.At(i2, k2);
       if (context.hides) {
-        view.MaskVisibleSegment(mask, a, b, context.depth, context.tolerance);
+        view.MaskVisibleSegment(mask, grid.At(i1, k1), grid.At(i2, k2), context.depth,
+                                context.tolerance);
       } else {
-        line_pixels::MaskLine(mask, a.pixel, b.pixel);
+        line_pixels::MaskLine(mask, grid.Pixel(i1, k1), grid.Pixel(i2, k2));
       }
     };
     if (constantX) {

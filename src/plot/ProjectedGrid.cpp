@@ -18,12 +18,25 @@ void ProjectedGrid::Reset(int lines, const ViewingDirection& towardsViewer) {
   lines_ = lines;
   projected_ = 0;
   anyFault_ = false;
+  termsReady_ = false;
   drawableBounds_ = {};
   towards_ = towardsViewer;
   // Each line's points and faults are written whole when it is projected.
   points_.resize(std::size_t(lines) * lines);
+  pixels_.resize(std::size_t(lines) * lines);
   faults_.resize(std::size_t(lines) * lines);
   drawable_.resize(std::size_t(lines) * lines);
+}
+
+void ProjectedGrid::PrepareTerms(const View3D& view, const SurfaceHeights& heights) {
+  if (termsReady_) return;
+  xTerms_.resize(lines_);
+  yTerms_.resize(lines_);
+  for (int line = 0; line < lines_; ++line) {
+    xTerms_[line] = view.XTerms(heights.X(line));
+    yTerms_[line] = view.YTerms(heights.Y(line));
+  }
+  termsReady_ = true;
 }
 
 void ProjectedGrid::Band::Take(const Band& other) {
@@ -70,6 +83,7 @@ ProjectedGrid::Band ProjectedGrid::InBands(int first, int end, std::size_t point
 }
 
 void ProjectedGrid::ProjectEvaluated(const View3D& view, const SurfaceHeights& heights) {
+  PrepareTerms(view, heights);
   const int end = heights.EvaluatedLines();
   Take(InBands(projected_, end, lines_,
                [&](int first, int last) { return ProjectLines(view, heights, first, last); }));
@@ -77,28 +91,36 @@ void ProjectedGrid::ProjectEvaluated(const View3D& view, const SurfaceHeights& h
 }
 
 void ProjectedGrid::ProjectChosen(const View3D& view, const SurfaceHeights& heights,
-                                  const std::vector<int>& chosen) {
+                                  const std::vector<int>& chosen, bool pixelsOnly) {
+  PrepareTerms(view, heights);
   std::vector<std::uint8_t> whole(lines_, 0);
   for (const int line : chosen) whole[line] = 1;
+  const bool every = chosen.size() == std::size_t(lines_);
   projected_ = 0;
   anyFault_ = false;
   drawableBounds_ = {};
-  Take(InBands(0, heights.EvaluatedLines(), chosen.size(), [&](int first, int last) {
-    return ProjectLines(view, heights, first, last, &whole, &chosen);
-  }));
+  Take(InBands(0, heights.EvaluatedLines(), every ? lines_ : chosen.size(),
+               [&](int first, int last) {
+                 return ProjectLines(view, heights, first, last, &whole, &chosen, pixelsOnly);
+               }));
 }
 
 void ProjectedGrid::ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k,
-                                 Band& band) {
+                                 bool pixelsOnly, Band& band) {
   const std::size_t at = Index(i, k);
   std::uint8_t fault = 0, drawable = 0;
   if (heights.Defined(i, k)) {
     try {
-      const ProjectedPoint& point = points_[at] = view.Project(
-          {heights.X(i), heights.Y(k), heights.Z(i, k)}, towards_.x, towards_.y, towards_.z);
-      if (view.OnImage(point.pixel)) {
+      if (pixelsOnly) {
+        pixels_[at] = view.ProjectPixel(heights.Z(i, k), xTerms_[i], yTerms_[k]);
+      } else {
+        points_[at] = view.Project({heights.X(i), heights.Y(k), heights.Z(i, k)}, xTerms_[i],
+                                   yTerms_[k], towards_.x, towards_.y, towards_.z);
+        pixels_[at] = points_[at].pixel;
+      }
+      const PixelPoint pixel = pixels_[at];
+      if (view.OnImage(pixel)) {
         drawable = 1;
-        const PixelPoint pixel = point.pixel;
         band.bounds = band.bounds.Empty()
                           ? PixelRect{pixel.column, pixel.row, pixel.column + 1, pixel.row + 1}
                           : PixelRect{std::min(band.bounds.left, pixel.column),
@@ -118,13 +140,13 @@ void ProjectedGrid::ProjectPoint(const View3D& view, const SurfaceHeights& heigh
 ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const SurfaceHeights& heights,
                                                 int first, int end,
                                                 const std::vector<std::uint8_t>* whole,
-                                                const std::vector<int>* columns) {
+                                                const std::vector<int>* columns, bool pixelsOnly) {
   Band band;
   for (int i = first; i < end; ++i) {
     if (!whole || (*whole)[i]) {
-      for (int k = 0; k < lines_; ++k) ProjectPoint(view, heights, i, k, band);
+      for (int k = 0; k < lines_; ++k) ProjectPoint(view, heights, i, k, pixelsOnly, band);
     } else {
-      for (const int k : *columns) ProjectPoint(view, heights, i, k, band);
+      for (const int k : *columns) ProjectPoint(view, heights, i, k, pixelsOnly, band);
     }
   }
   return band;

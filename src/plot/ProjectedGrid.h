@@ -23,14 +23,22 @@ class ProjectedGrid {
   // Projects the defined points of the lines of constant x evaluated so far.
   void ProjectEvaluated(const View3D& view, const SurfaceHeights& heights);
   // Projects, of every line evaluated, only the points that the chosen lines
-  // of each family pass through (the mesh's lines): the chosen lines of
-  // constant x whole, and of the others the points in the chosen columns.
-  // The other points are left as they were; ProjectEvaluated then projects
-  // every line anew.
+  // of each family pass through (all of them where every line is chosen):
+  // the chosen lines of constant x whole, and of the others the points in
+  // the chosen columns; where pixelsOnly, only their pixels. The rest is left
+  // as it was; ProjectEvaluated then projects every line anew.
   void ProjectChosen(const View3D& view, const SurfaceHeights& heights,
-                     const std::vector<int>& chosen);
+                     const std::vector<int>& chosen, bool pixelsOnly);
+  // The projection's products with each line's x and each column's y, worked
+  // out once a picture (View3D::AxisTerms); before threads read them.
+  void PrepareTerms(const View3D& view, const SurfaceHeights& heights);
+  const View3D::AxisTerms& XTerms(int i) const { return xTerms_[i]; }
+  const View3D::AxisTerms& YTerms(int k) const { return yTerms_[k]; }
 
   const ProjectedPoint& At(int i, int k) const { return points_[Index(i, k)]; }
+  // At's pixel, kept apart as well so that what reads pixels alone reads a
+  // quarter of the memory; the one thing ProjectChosen's pixelsOnly keeps.
+  PixelPoint Pixel(int i, int k) const { return pixels_[Index(i, k)]; }
   // The fault of the point's projection, if it left the double range.
   std::optional<FaultKind> Fault(int i, int k) const {
     const std::uint8_t fault = faults_[Index(i, k)];
@@ -66,8 +74,9 @@ class ProjectedGrid {
   // columns listed where a line is not whole.
   Band ProjectLines(const View3D& view, const SurfaceHeights& heights, int first, int end,
                     const std::vector<std::uint8_t>* whole = nullptr,
-                    const std::vector<int>* columns = nullptr);
-  void ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k, Band& band);
+                    const std::vector<int>* columns = nullptr, bool pixelsOnly = false);
+  void ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k,
+                    bool pixelsOnly, Band& band);
   // Runs project(first, end) over lines [first, end) in two bands on two
   // threads when there are enough points.
   template <typename Project>
@@ -75,10 +84,12 @@ class ProjectedGrid {
   void Take(const Band& band);
 
   int lines_ = 0, projected_ = 0;
-  bool anyFault_ = false;
+  bool anyFault_ = false, termsReady_ = false;
+  std::vector<View3D::AxisTerms> xTerms_, yTerms_;
   PixelRect drawableBounds_;
   ViewingDirection towards_{0, 0, 1};
   std::vector<ProjectedPoint> points_;
+  std::vector<PixelPoint> pixels_;
   std::vector<std::uint8_t> faults_;  // 0, or the fault's kind + 1
   std::vector<std::uint8_t> drawable_;
 };

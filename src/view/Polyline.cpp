@@ -10,15 +10,7 @@ namespace zsurf {
 
 ProjectedPoint View3D::Project(const SpacePoint& point, double towardsX, double towardsY,
                                double towardsZ) const {
-  const PlanePoint p = ProjectPoint(point);
-  // MapToColumn and MapToX (MapToRow and MapToY) round the same extended
-  // value, worked out here once.
-  const Extended x = Extended(MapKX) * p.u + MapQX;
-  const Extended y = Extended(MapQY) - Extended(MapKY) * p.v;
-  return {{RoundOntoRaster(x), RoundOntoRaster(y)},
-          double(x),
-          double(y),
-          towardsX * point.x + towardsY * point.y + towardsZ * point.z};
+  return Project(point, XTerms(point.x), YTerms(point.y), towardsX, towardsY, towardsZ);
 }
 
 void View3D::DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,

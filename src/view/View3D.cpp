@@ -3,6 +3,7 @@
 #include "view/View3D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -123,8 +124,8 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
   changes_.Add(clipped);
 }
 
-// Each row of the masks' bounds read eight pixels at a time while they hold
-// no mark, which on fine grids is most of the way between the lines.
+// The masks' bounds are read eight pixels at a time: most such words of a
+// fine grid's picture hold no mark, and those that do are cleared whole.
 void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
   PixelRect bounds;
   for (const PixelMask* mask : masks) {
@@ -140,28 +141,32 @@ void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
   const std::size_t width = std::size_t(image_.Width());
   for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
     std::int32_t left = bounds.right, right = -1;
-    for (std::int32_t column = bounds.left; column < bounds.right;) {
+    const auto paint = [&](std::int32_t column) {
+      image_.SetPixel(column, row, colour);
+      left = std::min(left, column);
+      right = column;
+    };
+    std::int32_t column = bounds.left;
+    for (; column + 8 <= bounds.right; column += 8) {
       const std::size_t at = std::size_t(row) * width + column;
-      if (column + 8 <= bounds.right) {
-        std::uint64_t any = 0;
-        for (const PixelMask* mask : masks) {
-          std::uint64_t eight;
-          std::memcpy(&eight, mask->marks.data() + at, sizeof eight);
-          any |= eight;
-        }
-        if (any == 0) {
-          column += 8;
-          continue;
-        }
+      std::uint64_t marked = 0;
+      for (PixelMask* mask : masks) {
+        std::uint64_t eight;
+        std::memcpy(&eight, mask->marks.data() + at, sizeof eight);
+        marked |= eight;
       }
+      if (marked == 0) continue;
+      for (PixelMask* mask : masks) std::memset(mask->marks.data() + at, 0, 8);
+      // A marked byte holds 1, one bit a pixel; the bytes in memory order,
+      // the lowest first on this machine.
+      static_assert(std::endian::native == std::endian::little);
+      for (; marked != 0; marked &= marked - 1) paint(column + std::countr_zero(marked) / 8);
+    }
+    for (; column < bounds.right; ++column) {
       std::uint8_t marked = 0;
-      for (PixelMask* mask : masks) marked |= std::exchange(mask->marks[at], 0);
-      if (marked) {
-        image_.SetPixel(column, row, colour);
-        left = std::min(left, column);
-        right = column;
-      }
-      ++column;
+      for (PixelMask* mask : masks)
+        marked |= std::exchange(mask->marks[std::size_t(row) * width + column], 0);
+      if (marked) paint(column);
     }
     if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
   }

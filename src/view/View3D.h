@@ -203,6 +203,49 @@ class View3D {
   // and without any fault: for what the plain drawing never projects (the
   // box's corners, the cells of the depth buffer).
   PicturePoint UnroundedPictureOf(const SpacePoint& point) const;
+
+  // The projection's products with x alone and with y alone, in extended
+  // precision. The points of a grid share them along its lines, and Project
+  // and UnroundedPictureOf given them form the very sums they form from the
+  // point alone, two multiplications fewer a coordinate.
+  struct AxisTerms {
+    Extended u = 0, v = 0;
+  };
+  AxisTerms XTerms(double x) const { return {Extended(Pxu) * x, Extended(Pxv) * x}; }
+  AxisTerms YTerms(double y) const { return {Extended(Pyu) * y, Extended(Pyv) * y}; }
+  // The point's plane coordinates in extended precision, unrounded.
+  void PlaneSums(const AxisTerms& x, const AxisTerms& y, double z, Extended& u, Extended& v) const {
+    u = x.u + y.u + Extended(Pzu) * z;
+    v = x.v + y.v + Extended(Pzv) * z;
+  }
+  ProjectedPoint Project(const SpacePoint& point, const AxisTerms& x, const AxisTerms& y,
+                         double towardsX, double towardsY, double towardsZ) const {
+    Extended u, v;
+    PlaneSums(x, y, point.z, u, v);
+    const PlanePoint p{StoreDouble(u), StoreDouble(v)};
+    // MapToColumn and MapToX (MapToRow and MapToY) round the same extended
+    // value, worked out here once.
+    const Extended column = Extended(MapKX) * p.u + MapQX;
+    const Extended row = Extended(MapQY) - Extended(MapKY) * p.v;
+    return {{RoundOntoRaster(column), RoundOntoRaster(row)},
+            double(column),
+            double(row),
+            towardsX * point.x + towardsY * point.y + towardsZ * point.z};
+  }
+  // Project's pixel alone, with Project's faults.
+  PixelPoint ProjectPixel(double z, const AxisTerms& x, const AxisTerms& y) const {
+    Extended u, v;
+    PlaneSums(x, y, z, u, v);
+    const PlanePoint p{StoreDouble(u), StoreDouble(v)};
+    return {RoundOntoRaster(Extended(MapKX) * p.u + MapQX),
+            RoundOntoRaster(Extended(MapQY) - Extended(MapKY) * p.v)};
+  }
+  PicturePoint UnroundedPictureOf(const SpacePoint& point, const AxisTerms& x,
+                                  const AxisTerms& y) const {
+    Extended u, v;
+    PlaneSums(x, y, point.z, u, v);
+    return {double(Extended(MapKX) * u + MapQX), double(Extended(MapQY) - Extended(MapKY) * v)};
+  }
   // DrawSegment for two points already projected.
   void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
                             PixelColour colour);
