@@ -61,11 +61,15 @@ inline Extended Divide(Extended a, Extended b) {
 // Nearest signed 32-bit integer, a half to the even neighbour, or nothing for
 // a value that is not finite or rounds outside the 32-bit range.
 inline std::optional<std::int32_t> TryRoundToInteger(Extended value) {
-  // rint, unlike nearbyint, compiles inline without a library call; the
-  // default rounding mode makes it round a half to even, and the inexact
-  // flag is never read.
-  const Extended rounded = std::rint(value);
-  // The test fails for NaN too; the infinities lie outside the range.
+  // Adding and taking away 1.5 * 2^63 rounds to a whole number in the
+  // current rounding mode, a half to even by default, exactly as rint does,
+  // for every magnitude below 2^62: the sum's last place is 1. It is two
+  // additions where rint's x87 instruction is a slow microcoded one, and a
+  // frame rounds two for every grid point. The test fails for NaN too; the
+  // infinities and every larger magnitude lie outside the range anyway.
+  constexpr Extended Shift = 0x1.8p63L;
+  if (!(std::fabs(value) < 0x1p62L)) return std::nullopt;
+  const Extended rounded = (value + Shift) - Shift;
   if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
         rounded <= std::numeric_limits<std::int32_t>::max())) {
     return std::nullopt;

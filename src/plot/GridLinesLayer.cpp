@@ -12,11 +12,23 @@
 // 401: 10th, 801: 20th; each family's first and last line always among
 // them), each line through every point it passes, in one dark colour that
 // reads on every fill, the surface hiding what lies behind it.
+//
+// A picture drawn in one go (a frame, a file) whose lines all have one
+// colour (plain, or the mesh) is the same whatever order its segments are
+// drawn in, unless a projection fault or a failed line would end it half
+// way: there each family of lines is marked in a mask of its own, the lines
+// of constant y walked along the grid's rows rather than down its columns,
+// the two families on two threads on fine grids, and the marked pixels then
+// take the colour. The pixels are those of the line-by-line drawing.
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "plot/PictureLayers.h"
+#include "view/LinePixels.h"
 
 namespace zsurf {
 
@@ -24,6 +36,9 @@ namespace {
 
 constexpr int MeshLines = 41;
 constexpr PixelColour MeshColour{48, 48, 48};
+// Fewer segments a family than this are drawn line by line: two threads
+// and the masks' painting cost more than they save.
+constexpr std::size_t SegmentsForTwoThreads = 4000;
 
 // Every how many lines the mesh draws one.
 int MeshStep(int lines) {
@@ -37,6 +52,7 @@ class GridLines : public PictureLayer {
 
   LayerStep DrawNext(PictureContext& context) override {
     const int lines = context.Lines();
+    if (constantX_ && line_ == 0 && DrawnAtOnce(context)) return LayerStep::Finished;
     if (constantX_) {
       context.heights.EvaluateLinesBefore(context.canvas, line_ + 1);
       if (context.heights.FailedLine() == line_) return LayerStep::Failed;
@@ -75,6 +91,78 @@ class GridLines : public PictureLayer {
         }
       }
       runStart = k + 1;
+    }
+  }
+
+  // The whole layer through masks, where its pixels do not depend on the
+  // order of its segments; false, with nothing drawn, where they might.
+  bool DrawnAtOnce(PictureContext& context) const {
+    View3D& view = context.canvas;
+    const bool oneColour = context.options.Surface || !context.options.Colour;
+    const int lines = context.Lines();
+    const std::size_t segments = (std::size_t(lines - 1) / step_ + 1) * std::size_t(lines - 1);
+    // On coarse grids the lines drawn one by one cost less than the masks.
+    if (!context.drawnWhole || !oneColour || view.Recorder() || segments < SegmentsForTwoThreads)
+      return false;
+    context.heights.EvaluateLinesBefore(view, lines);
+    if (context.heights.EvaluatedLines() < lines) return false;
+    std::vector<int> chosen;  // the lines of each family drawn
+    for (int line = 0; line + 1 < lines; line += step_) chosen.push_back(line);
+    chosen.push_back(lines - 1);
+    // Without hidden lines only the points' pixels are read.
+    context.grid.ProjectChosen(view, context.heights, chosen, !context.hides);
+    if (context.grid.AnyFault()) return false;
+    const Raster& image = view.Image();
+    for (PixelMask& mask : context.lineMasks) mask.Resize(image.Width(), image.Height());
+    const auto constantX = [&] { MarkLines(context, true, chosen, context.lineMasks[0]); };
+    const auto constantY = [&] { MarkLines(context, false, chosen, context.lineMasks[1]); };
+    std::jthread second;
+    try {
+      second = std::jthread(constantY);
+    } catch (const std::system_error&) {
+      // No thread to be had: the second family follows on this one.
+    }
+    constantX();
+    if (second.joinable()) {
+      second.join();
+    } else {
+      constantY();
+    }
+    PixelMask* masks[] = {&context.lineMasks[0], &context.lineMasks[1]};
+    view.PaintMasks(masks, context.options.Surface
+                               ? MeshColour
+                               : PixelColour{view.ColorR, view.ColorG, view.ColorB});
+    return true;
+  }
+
+  // Marks the segments of the chosen lines of constant x (constantX) or of
+  // constant y: between neighbouring points both defined, each as the
+  // line-by-line drawing draws it. The lines of constant y are walked a row
+  // of the grid at a time, so that memory is read in its order.
+  void MarkLines(const PictureContext& context, bool constantX, const std::vector<int>& chosen,
+                 PixelMask& mask) const {
+    const View3D& view = context.canvas;
+    const SurfaceHeights& heights = context.heights;
+    const ProjectedGrid& grid = context.grid;
+    const int lines = context.Lines();
+    mask.bounds = grid.DrawableBounds();
+    const auto mark = [&](int i1, int k1, int i2, int k2) {
+      if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) return;
+      if (context.hides) {
+        view.MaskVisibleSegment(mask, grid.At(i1, k1), grid.At(i2, k2), context.depth,
+                                context.tolerance);
+      } else {
+        line_pixels::MaskLine(mask, grid.Pixel(i1, k1), grid.Pixel(i2, k2));
+      }
+    };
+    if (constantX) {
+      for (const int i : chosen) {
+        for (int k = 0; k + 1 < lines; ++k) mark(i, k, i, k + 1);
+      }
+    } else {
+      for (int i = 0; i + 1 < lines; ++i) {
+        for (const int k : chosen) mark(i, k, i + 1, k);
+      }
     }
   }
 

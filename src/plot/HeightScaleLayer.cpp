@@ -4,6 +4,7 @@
 // picture keeps each height's colour. It draws nothing.
 
 #include <algorithm>
+#include <utility>
 
 #include "plot/PictureLayers.h"
 
@@ -11,30 +12,35 @@ namespace zsurf {
 
 namespace {
 
-void Widen(std::optional<HeightRange>& range, double value) {
-  if (!range) {
-    range = HeightRange{value, value};
-    return;
-  }
-  range->low = std::min(range->low, value);
-  range->high = std::max(range->high, value);
-}
-
 class HeightScale : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
-    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-    for (int i = 0; i < evaluated; ++i) {
-      for (int k = 0; k < lines; ++k) {
-        if (context.Defined(i, k)) Widen(context.drawnHeights, context.heights.Z(i, k));
-      }
-    }
+    context.drawnHeights = context.heightRange.For(context.heights);
     if (context.options.Colour) context.colourScale = context.drawnHeights;
     return LayerStep::Finished;
   }
 };
 
 }  // namespace
+
+const std::optional<HeightRange>& HeightRangeCache::For(const SurfaceHeights& heights) {
+  const std::optional<SurfaceHeights::Source>& source = heights.CurrentSource();
+  std::optional<Key> key;
+  if (source) key = Key{*source, heights.EvaluatedLines()};
+  if (key && key == key_) return range_;
+  key_ = std::move(key);
+  range_.reset();
+  const int lines = heights.Lines(), evaluated = heights.EvaluatedLines();
+  for (int i = 0; i < evaluated; ++i) {
+    for (int k = 0; k < lines; ++k) {
+      if (!heights.Defined(i, k)) continue;
+      const double z = heights.Z(i, k);
+      range_ = range_ ? HeightRange{std::min(range_->low, z), std::max(range_->high, z)}
+                      : HeightRange{z, z};
+    }
+  }
+  return range_;
+}
 
 std::unique_ptr<PictureLayer> HeightScaleLayer() {
   return std::make_unique<HeightScale>();

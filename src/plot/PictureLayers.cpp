@@ -16,9 +16,12 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
       depth(scratch.depth),
       laterDepth(scratch.laterDepth),
       corners(scratch.corners),
+      cornerFloors(scratch.cornerFloors),
       shown(scratch.shown),
       levels(scratch.levels),
+      heightRange(scratch.heightRange),
       cellColours(scratch.cellColours),
+      lineMasks(scratch.lineMasks),
       placer(canvas.Image().Width(), canvas.Image().Height()),
       tolerance(LineDepthTolerance(canvas)) {}
 

@@ -26,6 +26,22 @@ struct HeightRange {
   double low = 0, high = 0;
 };
 
+// The range of the heights of every defined point evaluated, worked out
+// once for each set of heights (a frame keeps them, and so the range).
+class HeightRangeCache {
+ public:
+  const std::optional<HeightRange>& For(const SurfaceHeights& heights);
+
+ private:
+  struct Key {
+    SurfaceHeights::Source source;
+    int evaluated = 0;
+    bool operator==(const Key&) const = default;
+  };
+  std::optional<Key> key_;
+  std::optional<HeightRange> range_;
+};
+
 // The colours of the cells that a band of the surface's pixels shows, each
 // worked out once.
 struct CellColours {
@@ -35,14 +51,22 @@ struct CellColours {
 
 // Buffers kept from one picture to the next, so that frames after the first
 // allocate nothing.
+// The floors of a depth corner's picture point.
+struct CornerFloors {
+  double x = 0, y = 0;
+};
+
 struct PictureScratch {
   ProjectedGrid grid;
   DepthBuffer depth;
   DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
   std::vector<DepthCorner> corners;
+  std::vector<CornerFloors> cornerFloors;
   std::vector<std::uint8_t> shown;
-  LevelCache levels;                       // computed once for each set of heights
+  LevelCache levels;  // computed once for each set of heights
+  HeightRangeCache heightRange;
   std::array<CellColours, 2> cellColours;  // one for each band painted
+  std::array<PixelMask, 2> lineMasks;      // the pixels of each family of lines
 };
 
 // What the layers of one picture share.
@@ -58,11 +82,17 @@ class PictureContext {
   DepthBuffer& depth;       // what hides what, once a layer has filled it
   bool hides = false;       // the depth buffer holds the surface's cells
   bool fillsPoints = true;  // the lines' points go into the view's Points buffer
+  // Nothing is shown before the picture is done (a frame, a file), so that a
+  // layer may draw its parts in any order that gives the same pixels.
+  bool drawnWhole = false;
   DepthBuffer& laterDepth;  // the later cells' part, put into depth when done
   std::vector<DepthCorner>& corners;
+  std::vector<CornerFloors>& cornerFloors;
   std::vector<std::uint8_t>& shown;
   LevelCache& levels;
+  HeightRangeCache& heightRange;
   std::array<CellColours, 2>& cellColours;
+  std::array<PixelMask, 2>& lineMasks;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 
@@ -102,6 +132,10 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
 std::unique_ptr<PictureLayer> HeightScaleLayer();
 std::unique_ptr<PictureLayer> DepthLayer();
 std::unique_ptr<PictureLayer> SurfaceLayer();
+// The depth buffer filled with the surface's cells, as the depth layer and
+// the surface fill it (owned: each pixel notes its cell, i * (lines - 1) + k),
+// and the context set to hide what lies behind them.
+void FillCellDepths(PictureContext& context, bool owned);
 // The colour bar's margin, kept clear of the labels drawn after it; the bar
 // itself, drawn over whatever lies in its margin.
 std::unique_ptr<PictureLayer> ColourBarMarginLayer();

@@ -57,12 +57,10 @@ void PlotDrawing::Prepare() {
   heights_.Prepare(view_, SourceOf(fields_, options_));
 
   context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
-  context_->fillsPoints = fillsPoints_;
+  context_->fillsPoints = !inOneGo_;
+  context_->drawnWhole = inOneGo_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
-  if (options_.NeedsEveryHeightFirst()) {
-    heights_.EvaluateLinesBefore(view_, heights_.Lines());
-    scratch_.grid.ProjectEvaluated(view_, heights_);
-  }
+  if (options_.NeedsEveryHeightFirst()) heights_.EvaluateLinesBefore(view_, heights_.Lines());
   layers_ = LayersFor(options_);
 }
 
@@ -130,7 +128,7 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
                        SurfaceHeights& heights, const PolylineHook& afterPolyline,
                        PictureScratch* scratch) {
   PlotDrawing drawing(view, fields, options, heights, scratch);
-  if (!afterPolyline) drawing.LeavePointsOut();
+  if (!afterPolyline) drawing.DrawInOneGo();
   while (drawing.Step()) {
     if (afterPolyline && afterPolyline() == HookAnswer::Stop) drawing.Stop();
   }

@@ -40,7 +40,7 @@ struct PlotFields {
 enum class RunEnd { Done, FormulaError, Stopped };
 struct RunOutcome {
   RunEnd End = RunEnd::Done;
-  std::string Error;  // the formula message when End is FormulaError
+  std::string Error;                    // the formula message when End is FormulaError
   std::optional<FormulaError> Failure;  // the same message, with its place in the formula
   // With gaps on: the points left out, and the text of the first of them.
   int UndefinedPoints = 0;
@@ -74,11 +74,13 @@ class PlotDrawing {
   bool Step();
   // Ends the drawing after the polyline just drawn.
   void Stop();
-  // The view's Points buffer holds each line's points after its step, for a
-  // caller that reads them between steps; a caller that never does (a frame,
-  // drawn in one go) leaves them out before the first step, and the lines
-  // are drawn all the same.
-  void LeavePointsOut() { fillsPoints_ = false; }
+  // The view's Points buffer holds each line's points after its step, and
+  // each step leaves the picture as the design's drawing has it by then, for
+  // a caller that shows or reads them between steps. A caller that never
+  // does (a frame, a file: the picture drawn in one go) says so before the
+  // first step: the points are left out, and a layer may draw its parts in
+  // any order that gives the same picture at the end.
+  void DrawInOneGo() { inOneGo_ = true; }
 
   State state() const { return state_; }
   bool Ended() const { return state_ != State::Ready && state_ != State::Drawing; }
@@ -98,7 +100,7 @@ class PlotDrawing {
   std::unique_ptr<PictureContext> context_;
   std::vector<std::unique_ptr<PictureLayer>> layers_;
   std::size_t layer_ = 0;
-  bool fillsPoints_ = true;
+  bool inOneGo_ = false;
   State state_ = State::Ready;
   int polylines_ = 0;
 };

@@ -17,49 +17,139 @@ constexpr std::size_t PointsForTwoThreads = 20000;
 void ProjectedGrid::Reset(int lines, const ViewingDirection& towardsViewer) {
   lines_ = lines;
   projected_ = 0;
+  anyFault_ = false;
+  termsReady_ = false;
+  drawableBounds_ = {};
   towards_ = towardsViewer;
   // Each line's points and faults are written whole when it is projected.
   points_.resize(std::size_t(lines) * lines);
+  pixels_.resize(std::size_t(lines) * lines);
   faults_.resize(std::size_t(lines) * lines);
+  drawable_.resize(std::size_t(lines) * lines);
+}
+
+void ProjectedGrid::PrepareTerms(const View3D& view, const SurfaceHeights& heights) {
+  if (termsReady_) return;
+  xTerms_.resize(lines_);
+  yTerms_.resize(lines_);
+  for (int line = 0; line < lines_; ++line) {
+    xTerms_[line] = view.XTerms(heights.X(line));
+    yTerms_[line] = view.YTerms(heights.Y(line));
+  }
+  termsReady_ = true;
+}
+
+void ProjectedGrid::Band::Take(const Band& other) {
+  fault = fault || other.fault;
+  if (other.bounds.Empty()) return;
+  bounds = bounds.Empty() ? other.bounds
+                          : PixelRect{std::min(bounds.left, other.bounds.left),
+                                      std::min(bounds.top, other.bounds.top),
+                                      std::max(bounds.right, other.bounds.right),
+                                      std::max(bounds.bottom, other.bounds.bottom)};
+}
+
+void ProjectedGrid::Take(const Band& band) {
+  anyFault_ = anyFault_ || band.fault;
+  Band all{false, drawableBounds_};
+  all.Take(band);
+  drawableBounds_ = all.bounds;
 }
 
 // Each point is projected on its own, so the lines may go in two bands on
 // two threads with the very results of one: no point's projection reads
 // another's, and each band writes only its own lines' points and faults.
-void ProjectedGrid::ProjectEvaluated(const View3D& view, const SurfaceHeights& heights) {
-  const int end = heights.EvaluatedLines();
-  if (std::size_t(end - projected_) * lines_ >= PointsForTwoThreads) {
-    const int middle = projected_ + (end - projected_ + 1) / 2;
-    std::jthread second;
-    try {
-      second = std::jthread([&] { ProjectLines(view, heights, middle, end); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the second band follows the first on this one.
-    }
-    ProjectLines(view, heights, projected_, middle);
-    if (!second.joinable()) ProjectLines(view, heights, middle, end);
-  } else {
-    ProjectLines(view, heights, projected_, end);
+template <typename Project>
+ProjectedGrid::Band ProjectedGrid::InBands(int first, int end, std::size_t pointsPerLine,
+                                           Project project) {
+  if (end <= first) return {};
+  if (std::size_t(end - first) * pointsPerLine < PointsForTwoThreads) return project(first, end);
+  const int middle = first + (end - first + 1) / 2;
+  Band later;
+  std::jthread second;
+  try {
+    second = std::jthread([&] { later = project(middle, end); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the second band follows the first on this one.
   }
+  Band band = project(first, middle);
+  if (second.joinable()) {
+    second.join();
+  } else {
+    later = project(middle, end);
+  }
+  band.Take(later);
+  return band;
+}
+
+void ProjectedGrid::ProjectEvaluated(const View3D& view, const SurfaceHeights& heights) {
+  PrepareTerms(view, heights);
+  const int end = heights.EvaluatedLines();
+  Take(InBands(projected_, end, lines_,
+               [&](int first, int last) { return ProjectLines(view, heights, first, last); }));
   projected_ = std::max(projected_, end);
 }
 
-void ProjectedGrid::ProjectLines(const View3D& view, const SurfaceHeights& heights, int first,
-                                 int end) {
-  for (int i = first; i < end; ++i) {
-    for (int k = 0; k < lines_; ++k) {
-      std::uint8_t fault = 0;
-      if (heights.Defined(i, k)) {
-        try {
-          points_[Index(i, k)] = view.Project({heights.X(i), heights.Y(k), heights.Z(i, k)},
-                                              towards_.x, towards_.y, towards_.z);
-        } catch (const FloatingPointFault& error) {
-          fault = std::uint8_t(int(error.kind()) + 1);
-        }
+void ProjectedGrid::ProjectChosen(const View3D& view, const SurfaceHeights& heights,
+                                  const std::vector<int>& chosen, bool pixelsOnly) {
+  PrepareTerms(view, heights);
+  std::vector<std::uint8_t> whole(lines_, 0);
+  for (const int line : chosen) whole[line] = 1;
+  const bool every = chosen.size() == std::size_t(lines_);
+  projected_ = 0;
+  anyFault_ = false;
+  drawableBounds_ = {};
+  Take(InBands(0, heights.EvaluatedLines(), every ? lines_ : chosen.size(),
+               [&](int first, int last) {
+                 return ProjectLines(view, heights, first, last, &whole, &chosen, pixelsOnly);
+               }));
+}
+
+void ProjectedGrid::ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k,
+                                 bool pixelsOnly, Band& band) {
+  const std::size_t at = Index(i, k);
+  std::uint8_t fault = 0, drawable = 0;
+  if (heights.Defined(i, k)) {
+    try {
+      if (pixelsOnly) {
+        pixels_[at] = view.ProjectPixel(heights.Z(i, k), xTerms_[i], yTerms_[k]);
+      } else {
+        points_[at] = view.Project({heights.X(i), heights.Y(k), heights.Z(i, k)}, xTerms_[i],
+                                   yTerms_[k], towards_.x, towards_.y, towards_.z);
+        pixels_[at] = points_[at].pixel;
       }
-      faults_[Index(i, k)] = fault;
+      const PixelPoint pixel = pixels_[at];
+      if (view.OnImage(pixel)) {
+        drawable = 1;
+        band.bounds = band.bounds.Empty()
+                          ? PixelRect{pixel.column, pixel.row, pixel.column + 1, pixel.row + 1}
+                          : PixelRect{std::min(band.bounds.left, pixel.column),
+                                      std::min(band.bounds.top, pixel.row),
+                                      std::max(band.bounds.right, pixel.column + 1),
+                                      std::max(band.bounds.bottom, pixel.row + 1)};
+      }
+    } catch (const FloatingPointFault& error) {
+      fault = std::uint8_t(int(error.kind()) + 1);
+      band.fault = true;
     }
   }
+  faults_[at] = fault;
+  drawable_[at] = drawable;
+}
+
+ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const SurfaceHeights& heights,
+                                                int first, int end,
+                                                const std::vector<std::uint8_t>* whole,
+                                                const std::vector<int>* columns, bool pixelsOnly) {
+  Band band;
+  for (int i = first; i < end; ++i) {
+    if (!whole || (*whole)[i]) {
+      for (int k = 0; k < lines_; ++k) ProjectPoint(view, heights, i, k, pixelsOnly, band);
+    } else {
+      for (const int k : *columns) ProjectPoint(view, heights, i, k, pixelsOnly, band);
+    }
+  }
+  return band;
 }
 
 }  // namespace zsurf

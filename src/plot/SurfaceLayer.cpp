@@ -64,9 +64,6 @@ constexpr PixelColour UpperTint{176, 196, 222};  // a light steel blue
 constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
 constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
 constexpr double VectorCellPixels = 3;
-// Fewer cells than this are filled on one thread: starting a second costs
-// more than it saves.
-constexpr std::size_t CellsForTwoThreads = 20000;
 constexpr std::int64_t PixelsForTwoThreads = 20000;
 
 // The light: from the viewer's upper left, in front of the picture.
@@ -107,87 +104,13 @@ PixelColour Underside(PixelColour colour) {
 class Surface : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
-    View3D& view = context.canvas;
-    DepthBuffer& depth = context.depth;
-    const Raster& image = view.Image();
-    depth.Reset(image.Width(), image.Height(), ViewingDirection(view));
-    context.hides = true;
-    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-    context.corners.resize(std::size_t(evaluated) * lines);
-    const int rows = std::max(evaluated - 1, 0);
-    if (std::size_t(rows) * lines >= CellsForTwoThreads) {
-      // The rows of cells in two parts, in order: the first into the depth
-      // buffer, the later into a buffer of its own on a second thread, then
-      // put together as if added after the first (DepthBuffer::TakeNearer).
-      // The corners of the line the parts share are filled before either
-      // starts; each part fills the other corners of its own cells.
-      const int middle = (rows + 1) / 2;
-      DepthBuffer& later = context.laterDepth;
-      later.Reset(image.Width(), image.Height(), ViewingDirection(view));
-      FillCorners(context, middle, middle + 1);
-      const auto fillLater = [&] {
-        FillCorners(context, middle + 1, rows + 1);
-        FillCells(context, later, middle, rows);
-      };
-      std::jthread second;
-      try {
-        second = std::jthread(fillLater);
-      } catch (const std::system_error&) {
-        // No thread to be had: the later part follows on this one.
-      }
-      FillCorners(context, 0, middle);
-      FillCells(context, depth, 0, middle);
-      if (second.joinable()) {
-        second.join();
-      } else {
-        fillLater();
-      }
-      depth.TakeNearer(later);
-    } else {
-      FillCorners(context, 0, evaluated);
-      FillCells(context, depth, 0, rows);
-    }
+    FillCellDepths(context, true);
     Paint(context);
-    if (PictureRecorder* recorder = view.Recorder()) Record(context, *recorder);
+    if (PictureRecorder* recorder = context.canvas.Recorder()) Record(context, *recorder);
     return LayerStep::Finished;
   }
 
  private:
-  static bool CellDefined(const PictureContext& context, int i, int k) {
-    return context.Defined(i, k) && context.Defined(i + 1, k) && context.Defined(i, k + 1) &&
-           context.Defined(i + 1, k + 1);
-  }
-
-  // The rows of cells [first, end) into the buffer, their corners filled.
-  static void FillCells(PictureContext& context, DepthBuffer& depth, int first, int end) {
-    const int lines = context.Lines();
-    const auto cell = [lines](int i, int k) { return std::int32_t(i * (lines - 1) + k); };
-    const auto at = [&](int i, int k) -> const DepthCorner& {
-      return context.corners[std::size_t(i) * lines + k];
-    };
-    for (int i = first; i < end; ++i) {
-      for (int k = 0; k + 1 < lines; ++k) {
-        if (!CellDefined(context, i, k)) continue;
-        depth.AddOwnedTriangle(at(i, k), at(i + 1, k), at(i + 1, k + 1), cell(i, k));
-        depth.AddOwnedTriangle(at(i, k), at(i + 1, k + 1), at(i, k + 1), cell(i, k));
-      }
-    }
-  }
-
-  // The corners of lines [first, end).
-  static void FillCorners(PictureContext& context, int first, int end) {
-    const int lines = context.Lines();
-    for (int i = first; i < end; ++i) {
-      for (int k = 0; k < lines; ++k) {
-        if (!context.Defined(i, k)) continue;
-        const SpacePoint point = context.Point(i, k);
-        const PicturePoint p = context.canvas.UnroundedPictureOf(point);
-        context.corners[std::size_t(i) * lines + k] = {p.x, p.y,
-                                                       context.depth.Direction().DepthOf(point)};
-      }
-    }
-  }
-
   // Every pixel that a cell shows takes the cell's colour, worked out once
   // for each part of the picture. A large picture goes in two bands of rows
   // on two threads, each with its own colours: a colour depends on its cell
@@ -243,10 +166,10 @@ class Surface : public PictureLayer {
     const View3D& view = context.canvas;
     const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
     const SurfaceHeights& heights = context.heights;
-    const double cellWidth = std::abs(view.MapKX * (heights.X(lines - 1) - heights.X(0))) /
-                             std::max(1, lines - 1);
-    const double cellHeight = std::abs(view.MapKY * (heights.Y(lines - 1) - heights.Y(0))) /
-                              std::max(1, lines - 1);
+    const double cellWidth =
+        std::abs(view.MapKX * (heights.X(lines - 1) - heights.X(0))) / std::max(1, lines - 1);
+    const double cellHeight =
+        std::abs(view.MapKY * (heights.Y(lines - 1) - heights.Y(0))) / std::max(1, lines - 1);
     const double cellPixels = std::max(cellWidth, cellHeight);
     const int span = cellPixels > 0 && cellPixels < VectorCellPixels
                          ? std::min(lines - 1, int(std::ceil(VectorCellPixels / cellPixels)))

@@ -39,8 +39,7 @@ void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
       const std::size_t start = std::size_t(row) * width_;
       std::fill(depth_.data() + start + dirty.left, depth_.data() + start + dirty.right, nothing);
       if (!owner_.empty()) {
-        std::fill(owner_.data() + start + dirty.left, owner_.data() + start + dirty.right,
-                  NoOwner);
+        std::fill(owner_.data() + start + dirty.left, owner_.data() + start + dirty.right, NoOwner);
       }
     }
   }
@@ -85,20 +84,32 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
   if (firstRow > lastRow) return;
   const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   if (area == 0 || !std::isfinite(area)) return;
+  // What a row needs is worked out when a row first needs it: most
+  // triangles of a fine grid hold no pixel's centre, and then neither the
+  // plane nor the edge they do not reach costs a division.
   // The plane through the corners: depth = a.depth + perColumn (x - a.x) + perRow (y - a.y).
-  const double perArea = 1 / area;
-  const double perColumn =
-      ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) * perArea;
-  const double perRow =
-      ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) * perArea;
+  double perColumn = 0, perRow = 0;
+  bool planeKnown = false;
   const double longEdge = ColumnsPerRow(*top, *bottom);
-  const double upperEdge = ColumnsPerRow(*top, *middle);
-  const double lowerEdge = ColumnsPerRow(*middle, *bottom);
-  std::int32_t left = width_, right = -1;
+  double upperEdge = 0, lowerEdge = 0;
+  bool upperKnown = false, lowerKnown = false;
+  std::int32_t left = width_, right = -1, topRow = -1, bottomRow = -1;
   for (double row = firstRow; row <= lastRow; ++row) {
     const double onLong = top->x + (row - top->y) * longEdge;
-    const double onShort = row < middle->y ? top->x + (row - top->y) * upperEdge
-                                           : middle->x + (row - middle->y) * lowerEdge;
+    double onShort;
+    if (row < middle->y) {
+      if (!upperKnown) {
+        upperEdge = ColumnsPerRow(*top, *middle);
+        upperKnown = true;
+      }
+      onShort = top->x + (row - top->y) * upperEdge;
+    } else {
+      if (!lowerKnown) {
+        lowerEdge = ColumnsPerRow(*middle, *bottom);
+        lowerKnown = true;
+      }
+      onShort = middle->x + (row - middle->y) * lowerEdge;
+    }
     // Clamped to the raster first, so that truncation rounds: the columns
     // from the first centre at or right of the span's left end to the last
     // at or left of its right end. A span off the raster has none.
@@ -107,6 +118,13 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
     if (!(spanLeft <= spanRight)) continue;
     const auto from = std::int32_t(spanLeft) + (std::int32_t(spanLeft) < spanLeft);
     const auto to = std::int32_t(spanRight);
+    if (from > to) continue;
+    if (!planeKnown) {
+      const double perArea = 1 / area;
+      perColumn = ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) * perArea;
+      perRow = ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) * perArea;
+      planeKnown = true;
+    }
     const std::size_t start = std::size_t(row) * width_;
     // Each pixel's depth from the span's first, so that no rounding builds up.
     const double rowDepth = a.depth + perRow * (row - a.y) + perColumn * (from - a.x);
@@ -115,8 +133,10 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
     }
     left = std::min(left, from);
     right = std::max(right, to);
+    if (topRow < 0) topRow = std::int32_t(row);
+    bottomRow = std::int32_t(row);
   }
-  dirty_.Add({left, std::int32_t(firstRow), right + 1, std::int32_t(lastRow) + 1});
+  if (right >= left) dirty_.Add({left, topRow, right + 1, bottomRow + 1});
 }
 
 void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
@@ -125,16 +145,17 @@ void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const 
   });
 }
 
-void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b,
-                                   const DepthCorner& c, std::int32_t owner) {
+void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                                   std::int32_t owner) {
   if (owner_.empty()) owner_.assign(depth_.size(), NoOwner);
-  FillTriangle(a, b, c, [depth = depth_.data(), owners = owner_.data(), owner](
-                            std::size_t pixel, double nearness) {
-    if (nearness > depth[pixel]) {
-      depth[pixel] = nearness;
-      owners[pixel] = owner;
-    }
-  });
+  FillTriangle(
+      a, b, c,
+      [depth = depth_.data(), owners = owner_.data(), owner](std::size_t pixel, double nearness) {
+        if (nearness > depth[pixel]) {
+          depth[pixel] = nearness;
+          owners[pixel] = owner;
+        }
+      });
 }
 
 // A pixel's depth is the greatest of its triangles', and its owner the first

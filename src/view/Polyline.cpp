@@ -3,17 +3,14 @@
 
 #include <algorithm>
 
+#include "numeric/Numeric.h"
 #include "view/View3D.h"
 
 namespace zsurf {
 
 ProjectedPoint View3D::Project(const SpacePoint& point, double towardsX, double towardsY,
                                double towardsZ) const {
-  const PlanePoint p = ProjectPoint(point);
-  return {{MapToColumn(p.u), MapToRow(p.v)},
-          MapToX(p.u),
-          MapToY(p.v),
-          towardsX * point.x + towardsY * point.y + towardsZ * point.z};
+  return Project(point, XTerms(point.x), YTerms(point.y), towardsX, towardsY, towardsZ);
 }
 
 void View3D::DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,

@@ -33,14 +33,13 @@ void View3D::SetProjection(double alfa, double beta) {
 }
 
 PlanePoint View3D::ProjectPoint(const SpacePoint& point) const {
-  return {StoreDouble(Extended(Pxu) * point.x + Extended(Pyu) * point.y + Extended(Pzu) * point.z),
-          StoreDouble(Extended(Pxv) * point.x + Extended(Pyv) * point.y + Extended(Pzv) * point.z)};
+  Extended u, v;
+  PlaneSums(XTerms(point.x), YTerms(point.y), point.z, u, v);
+  return {StoreDouble(u), StoreDouble(v)};
 }
 
 PicturePoint View3D::UnroundedPictureOf(const SpacePoint& point) const {
-  const Extended u = Extended(Pxu) * point.x + Extended(Pyu) * point.y + Extended(Pzu) * point.z;
-  const Extended v = Extended(Pxv) * point.x + Extended(Pyv) * point.y + Extended(Pzv) * point.z;
-  return {double(Extended(MapKX) * u + MapQX), double(Extended(MapQY) - Extended(MapKY) * v)};
+  return UnroundedPictureOf(point, XTerms(point.x), YTerms(point.y));
 }
 
 }  // namespace zsurf

@@ -3,6 +3,8 @@
 #include "view/View3D.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "numeric/Numeric.h"
@@ -29,16 +31,6 @@ void View3D::SetViewport(double left, double right, double bottom, double top) {
   MapQX = StoreDouble(-Extended(left) * MapKX);
   MapQY = StoreDouble(Extended(top) * MapKY);
 }
-
-namespace {
-
-// A value that is not finite or rounds outside the 32-bit range is off the
-// raster, with no fault.
-std::int32_t RoundOntoRaster(Extended value) {
-  return TryRoundToInteger(value).value_or(View3D::OffRaster);
-}
-
-}  // namespace
 
 std::int32_t View3D::MapToColumn(double u) const {
   return RoundOntoRaster(Extended(MapKX) * u + MapQX);
@@ -130,6 +122,55 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
     for (std::int32_t x = clipped.left; x < clipped.right; ++x) image_.SetPixel(x, y, colour);
   }
   changes_.Add(clipped);
+}
+
+// The masks' bounds are read eight pixels at a time: most such words of a
+// fine grid's picture hold no mark, and those that do are cleared whole.
+void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
+  PixelRect bounds;
+  for (const PixelMask* mask : masks) {
+    if (mask->bounds.Empty()) continue;
+    bounds = bounds.Empty() ? mask->bounds
+                            : PixelRect{std::min(bounds.left, mask->bounds.left),
+                                        std::min(bounds.top, mask->bounds.top),
+                                        std::max(bounds.right, mask->bounds.right),
+                                        std::max(bounds.bottom, mask->bounds.bottom)};
+  }
+  if (bounds.Empty()) return;
+  image_.Materialise();
+  const std::size_t width = std::size_t(image_.Width());
+  for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
+    std::int32_t left = bounds.right, right = -1;
+    const auto paint = [&](std::int32_t column) {
+      image_.SetPixel(column, row, colour);
+      left = std::min(left, column);
+      right = column;
+    };
+    std::int32_t column = bounds.left;
+    for (; column + 8 <= bounds.right; column += 8) {
+      const std::size_t at = std::size_t(row) * width + column;
+      std::uint64_t marked = 0;
+      for (PixelMask* mask : masks) {
+        std::uint64_t eight;
+        std::memcpy(&eight, mask->marks.data() + at, sizeof eight);
+        marked |= eight;
+      }
+      if (marked == 0) continue;
+      for (PixelMask* mask : masks) std::memset(mask->marks.data() + at, 0, 8);
+      // A marked byte holds 1, one bit a pixel; the bytes in memory order,
+      // the lowest first on this machine.
+      static_assert(std::endian::native == std::endian::little);
+      for (; marked != 0; marked &= marked - 1) paint(column + std::countr_zero(marked) / 8);
+    }
+    for (; column < bounds.right; ++column) {
+      std::uint8_t marked = 0;
+      for (PixelMask* mask : masks)
+        marked |= std::exchange(mask->marks[std::size_t(row) * width + column], 0);
+      if (marked) paint(column);
+    }
+    if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
+  }
+  for (PixelMask* mask : masks) mask->bounds = {};
 }
 
 RasterChanges View3D::TakeChanges() {

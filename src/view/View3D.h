@@ -4,12 +4,16 @@
 // and polylines), plus the view's two formula operations, which forward to the
 // formula engine with the view's variables.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "formula/Formula.h"
+#include "numeric/Numeric.h"
 #include "view/Raster.h"
 
 namespace zsurf {
@@ -74,6 +78,31 @@ struct RasterChanges {
   // columns joined: disjoint rectangles that cover every pixel drawn.
   // Returns how many it wrote into rects.
   std::size_t StripRects(std::array<PixelRect, Strips>& rects) const;
+};
+
+// Pixels to be set in one colour, marked in a byte a pixel of the raster,
+// row after row, by drawing operations that may run on several threads (one
+// mask each) and in any order; View3D::PaintMasks then sets them. Nothing is
+// marked outside the bounds, and a mask is clear again once painted.
+struct PixelMask {
+  // Clear, for a raster of this size; the memory is kept while it fits.
+  void Resize(std::int32_t width, std::int32_t height) {
+    if (marks.size() != std::size_t(width) * std::size_t(height) || this->width != width) {
+      marks.assign(std::size_t(width) * std::size_t(height), 0);
+      this->width = width;
+    } else {
+      // Marks left by a drawing that never painted them.
+      for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
+        std::fill(marks.begin() + std::ptrdiff_t(row) * width + bounds.left,
+                  marks.begin() + std::ptrdiff_t(row) * width + bounds.right, 0);
+      }
+    }
+    bounds = {};
+  }
+  void Mark(std::int32_t column, std::int32_t row) { marks[std::size_t(row) * width + column] = 1; }
+  std::vector<std::uint8_t> marks;
+  std::int32_t width = 0;
+  PixelRect bounds;  // set by whoever marks, to cover every mark
 };
 
 // A picture's elements in floating-point picture coordinates (x to the right,
@@ -148,8 +177,16 @@ class View3D {
   // the point is simply off the raster and its line is dropped, no fault.
   static constexpr std::int32_t OffRaster = std::numeric_limits<std::int32_t>::min();
   std::int32_t MapToColumn(double u) const;
+  // A picture coordinate in extended precision, rounded as MapToColumn and
+  // MapToRow round: OffRaster when it is not finite or outside 32 bits.
+  static std::int32_t RoundOntoRaster(Extended value) {
+    return TryRoundToInteger(value).value_or(OffRaster);
+  }
   std::int32_t MapToRow(double v) const;
-  bool OnImage(PixelPoint point) const;
+  bool OnImage(PixelPoint point) const {
+    return point.column >= 0 && point.column < image_.Width() && point.row >= 0 &&
+           point.row < image_.Height();
+  }
   // Sets max(dx, |dy|) + 1 pixels from one end to the other, the same set for
   // either order of the ends; a line with an end off the raster draws nothing.
   void DrawLine(PixelPoint first, PixelPoint second, std::uint8_t red, std::uint8_t green,
@@ -170,6 +207,49 @@ class View3D {
   // and without any fault: for what the plain drawing never projects (the
   // box's corners, the cells of the depth buffer).
   PicturePoint UnroundedPictureOf(const SpacePoint& point) const;
+
+  // The projection's products with x alone and with y alone, in extended
+  // precision. The points of a grid share them along its lines, and Project
+  // and UnroundedPictureOf given them form the very sums they form from the
+  // point alone, two multiplications fewer a coordinate.
+  struct AxisTerms {
+    Extended u = 0, v = 0;
+  };
+  AxisTerms XTerms(double x) const { return {Extended(Pxu) * x, Extended(Pxv) * x}; }
+  AxisTerms YTerms(double y) const { return {Extended(Pyu) * y, Extended(Pyv) * y}; }
+  // The point's plane coordinates in extended precision, unrounded.
+  void PlaneSums(const AxisTerms& x, const AxisTerms& y, double z, Extended& u, Extended& v) const {
+    u = x.u + y.u + Extended(Pzu) * z;
+    v = x.v + y.v + Extended(Pzv) * z;
+  }
+  ProjectedPoint Project(const SpacePoint& point, const AxisTerms& x, const AxisTerms& y,
+                         double towardsX, double towardsY, double towardsZ) const {
+    Extended u, v;
+    PlaneSums(x, y, point.z, u, v);
+    const PlanePoint p{StoreDouble(u), StoreDouble(v)};
+    // MapToColumn and MapToX (MapToRow and MapToY) round the same extended
+    // value, worked out here once.
+    const Extended column = Extended(MapKX) * p.u + MapQX;
+    const Extended row = Extended(MapQY) - Extended(MapKY) * p.v;
+    return {{RoundOntoRaster(column), RoundOntoRaster(row)},
+            double(column),
+            double(row),
+            towardsX * point.x + towardsY * point.y + towardsZ * point.z};
+  }
+  // Project's pixel alone, with Project's faults.
+  PixelPoint ProjectPixel(double z, const AxisTerms& x, const AxisTerms& y) const {
+    Extended u, v;
+    PlaneSums(x, y, z, u, v);
+    const PlanePoint p{StoreDouble(u), StoreDouble(v)};
+    return {RoundOntoRaster(Extended(MapKX) * p.u + MapQX),
+            RoundOntoRaster(Extended(MapQY) - Extended(MapKY) * p.v)};
+  }
+  PicturePoint UnroundedPictureOf(const SpacePoint& point, const AxisTerms& x,
+                                  const AxisTerms& y) const {
+    Extended u, v;
+    PlaneSums(x, y, point.z, u, v);
+    return {double(Extended(MapKX) * u + MapQX), double(Extended(MapQY) - Extended(MapKY) * v)};
+  }
   // DrawSegment for two points already projected.
   void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
                             PixelColour colour);
@@ -187,6 +267,15 @@ class View3D {
   // The same for two points already projected along the depth buffer's direction.
   void DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to, PixelColour colour,
                           const DepthBuffer& depth, double tolerance);
+  // The pixels DrawVisibleSegment sets, marked in a mask of the raster's
+  // size whose bounds the caller has made cover the segment's ends; the
+  // raster is left alone.
+  void MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from, const ProjectedPoint& to,
+                          const DepthBuffer& depth, double tolerance) const;
+  // Every pixel marked in any of the masks (each of the raster's size) takes
+  // the colour and is noted as drawn, and the masks are cleared; the
+  // recorder gets nothing.
+  void PaintMasks(std::span<PixelMask* const> masks, PixelColour colour);
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);

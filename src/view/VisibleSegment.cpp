@@ -19,17 +19,47 @@ void View3D::DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, Pi
                      Project(to, towards.x, towards.y, towards.z), colour, depth, tolerance);
 }
 
-void View3D::DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to,
-                                PixelColour colour, const DepthBuffer& depth, double tolerance) {
+namespace {
+
+// Walks the pixels DrawLine sets between the two points' pixels (both on the
+// raster), calling visit(column, row, t, visible) at each: t the segment's
+// parameter at the point nearest the pixel's centre (the end pixels stand
+// for the segment's ends, so that a segment seen whole is recorded whole),
+// visible where the segment there lies no more than tolerance behind the
+// nearest depth.
+template <typename Visit>
+void WalkVisible(const ProjectedPoint& from, const ProjectedPoint& to, const DepthBuffer& depth,
+                 double tolerance, Visit&& visit) {
   const PixelPoint first = from.pixel, second = to.pixel;
-  if (!OnImage(first) || !OnImage(second)) return;
   const double x1 = from.x, y1 = from.y;
   const double dx = to.x - x1, dy = to.y - y1;
   const double depth1 = from.depth;
   const double depthChange = to.depth - depth1;
   const double length2 = dx * dx + dy * dy;
   const double perLength2 = length2 > 0 ? 1 / length2 : 0;
+  const bool fromFirst = !(second.column < first.column);
+  const int lastPixel =
+      std::max(std::abs(second.column - first.column), std::abs(second.row - first.row));
+  int pixel = 0;
+  line_walk::WalkLine(first, second, [&](int column, int row) {
+    const double t =
+        pixel == 0 ? (fromFirst ? 0.0 : 1.0)
+        : pixel == lastPixel
+            ? (fromFirst ? 1.0 : 0.0)
+            : std::clamp(((column - x1) * dx + (row - y1) * dy) * perLength2, 0.0, 1.0);
+    ++pixel;
+    visit(column, row, t, depth1 + t * depthChange + tolerance >= depth.Nearest(column, row));
+  });
+}
 
+}  // namespace
+
+void View3D::DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint& to,
+                                PixelColour colour, const DepthBuffer& depth, double tolerance) {
+  const PixelPoint first = from.pixel, second = to.pixel;
+  if (!OnImage(first) || !OnImage(second)) return;
+  const double x1 = from.x, y1 = from.y;
+  const double dx = to.x - x1, dy = to.y - y1;
   // A run of visible pixels, from the segment's parameter at its first pixel
   // to the one at its last.
   bool inRun = false, anyVisible = false;
@@ -41,21 +71,9 @@ void View3D::DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint
     }
     inRun = false;
   };
-  // The end pixels stand for the segment's ends, so that a segment seen
-  // whole is recorded whole.
-  const bool fromFirst = !(second.column < first.column);
-  const int lastPixel =
-      std::max(std::abs(second.column - first.column), std::abs(second.row - first.row));
-  int pixel = 0;
   image_.Materialise();
-  line_walk::WalkLine(first, second, [&](int column, int row) {
-    const double t =
-        pixel == 0 ? (fromFirst ? 0.0 : 1.0)
-        : pixel == lastPixel
-            ? (fromFirst ? 1.0 : 0.0)
-            : std::clamp(((column - x1) * dx + (row - y1) * dy) * perLength2, 0.0, 1.0);
-    ++pixel;
-    if (depth1 + t * depthChange + tolerance >= depth.Nearest(column, row)) {
+  WalkVisible(from, to, depth, tolerance, [&](int column, int row, double t, bool visible) {
+    if (visible) {
       image_.SetPixel(column, row, colour);
       if (!inRun) runStart = t;
       runEnd = t;
@@ -66,6 +84,15 @@ void View3D::DrawVisibleSegment(const ProjectedPoint& from, const ProjectedPoint
   });
   endRun();
   if (anyVisible) MarkChanged(first, second);
+}
+
+void View3D::MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from,
+                                const ProjectedPoint& to, const DepthBuffer& depth,
+                                double tolerance) const {
+  if (!OnImage(from.pixel) || !OnImage(to.pixel)) return;
+  WalkVisible(from, to, depth, tolerance, [&](int column, int row, double, bool visible) {
+    if (visible) mask.Mark(column, row);
+  });
 }
 
 void View3D::DrawPictureLine(const PictureLine& line) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Drawings.h"
@@ -181,6 +183,78 @@ TEST(DrawSurface, FaultsPropagate) {
       ADD_FAILURE() << c.formula << ": no fault";
     } catch (const FloatingPointFault& fault) {
       EXPECT_EQ(fault.kind(), c.fault) << c.formula;
+    }
+  }
+}
+
+// A picture drawn in one go (no hook: a frame, a file) may draw its parts in
+// another order than the line-by-line drawing; the pixels, and what the
+// raster says was drawn, must be the same for every option and grid,
+// through gaps and seen from below.
+TEST(DrawSurface, InOneGoDrawsTheStepwisePicture) {
+  struct Case {
+    const char* name;
+    const char* formula;
+    double beta = 30;
+    int lines = 41;
+    bool hidden = false, surface = false, mesh = true, colour = false, gaps = false;
+  };
+  const Case cases[] = {
+      {.name = "plain", .formula = "sin(x)*cos(y)"},
+      {.name = "plain 161", .formula = "sin(x)*cos(y)", .lines = 161},
+      {.name = "plain 401 gaps", .formula = "sqrt(1-x^2-y^2)", .lines = 401, .gaps = true},
+      {.name = "hidden", .formula = "x*y", .hidden = true},
+      {.name = "hidden from below 161",
+       .formula = "x*y",
+       .beta = -40,
+       .lines = 161,
+       .hidden = true},
+      {.name = "hidden colour", .formula = "x*y", .hidden = true, .colour = true},
+      {.name = "colour 161", .formula = "sin(x)*cos(y)", .lines = 161, .colour = true},
+      {.name = "surface mesh 401", .formula = "sin(x)*cos(y)", .lines = 401, .surface = true},
+      {.name = "surface colour gaps",
+       .formula = "sqrt(1-x^2-y^2)",
+       .surface = true,
+       .colour = true,
+       .gaps = true},
+      {.name = "surface no mesh", .formula = "x*y", .surface = true, .mesh = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotFields fields = DefaultFields();
+    fields.Formula = c.formula;
+    fields.Beta = c.beta;
+    PictureOptions options;
+    options.GridLines = c.lines;
+    options.HiddenLines = c.hidden;
+    options.Surface = c.surface;
+    options.Mesh = c.mesh;
+    options.Colour = c.colour;
+    options.Gaps = c.gaps;
+    const auto draw = [&](const PolylineHook& hook) {
+      View3D view;
+      view.SetImageSize(750, 500);
+      SurfaceHeights heights;
+      const RunOutcome outcome = DrawSurface(view, fields, options, heights, hook);
+      EXPECT_EQ(outcome.End, RunEnd::Done);
+      return std::pair{Pixels(view.Image()), view.TakeChanges()};
+    };
+    const auto [stepwise, stepwiseChanges] = draw([] { return HookAnswer::Continue; });
+    const auto [inOneGo, inOneGoChanges] = draw(nullptr);
+    EXPECT_PRED_FORMAT2(SamePixels, stepwise, inOneGo);
+    // Every pixel that differs from the clear colour lies in what was noted.
+    std::array<PixelRect, RasterChanges::Strips> rects;
+    const std::size_t count = inOneGoChanges.StripRects(rects);
+    for (int row = 0; row < 500; ++row) {
+      for (int column = 0; column < 750; ++column) {
+        const std::size_t at = 3 * (std::size_t(row) * 750 + column);
+        if (inOneGo[at] == 255 && inOneGo[at + 1] == 255 && inOneGo[at + 2] == 255) continue;
+        const bool noted =
+            std::any_of(rects.begin(), rects.begin() + count, [&](const PixelRect& r) {
+              return column >= r.left && column < r.right && row >= r.top && row < r.bottom;
+            });
+        ASSERT_TRUE(noted) << "pixel " << column << "," << row << " drawn but not noted";
+      }
     }
   }
 }

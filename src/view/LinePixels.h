@@ -1,0 +1,83 @@
+#pragma once
+// The integer line rasteriser's pixels, set by any pen that moves by fixed
+// steps: one pixel per column along a shallow line and one per row along a
+// steep one, chosen by the error rule; horizontal, vertical and diagonal
+// lines, where the error rule decides nothing, take no rule at all. DrawLine
+// moves a pen through both of the raster's pictures; a frame's lines of one
+// colour move a pen through a mask of the pixels to be set.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "view/LineWalk.h"
+
+namespace zsurf::line_pixels {
+
+// `count` pixels after the pen's, each one step further.
+template <typename Pen, typename Step>
+void PutRun(Pen& pen, int count, Step step) {
+  for (int n = 0; n < count; ++n) {
+    pen.Move(step);
+    pen.Put();
+  }
+}
+
+// a pixels after the pen's along the major step, the minor step taken as
+// well where the error rule says so. The pen moves by one of two precomputed
+// steps, chosen without a branch: the rule's choices are irregular.
+template <typename Pen, typename Step>
+void PutRuled(Pen& pen, int a, int b, Step major, Step minor) {
+  line_walk::ErrorRule rule(a, b);
+  const Step both = major + minor;
+  for (int n = 0; n < a; ++n) {
+    pen.Move(rule.Step() ? both : major);
+    pen.Put();
+  }
+}
+
+// The pixels of a line from the pen's pixel, its left end (the first of the
+// two when they share a column), dx columns to the right and dy rows down
+// (up where negative): the pen's own pixel first, then one pixel a step.
+// `across` moves the pen one column right, `along` one row down or up, as dy
+// goes.
+template <typename Pen, typename Step>
+void PutLine(Pen& pen, int dx, int dy, Step across, Step along) {
+  const int ady = dy < 0 ? -dy : dy;
+  pen.Put();
+  if (dy == 0) {
+    PutRun(pen, dx, across);
+  } else if (dx == 0) {
+    PutRun(pen, ady, along);
+  } else if (dx == ady) {
+    PutRun(pen, dx, across + along);
+  } else if (dx > ady) {
+    PutRuled(pen, dx, ady, across, along);
+  } else {
+    PutRuled(pen, ady, dx, along, across);
+  }
+}
+
+// A pen through a mask of one byte a pixel, row after row, that marks the
+// pixels it puts.
+class MaskPen {
+ public:
+  explicit MaskPen(std::uint8_t* at) : at_(at) {}
+  void Put() const { *at_ = 1; }
+  void Move(std::ptrdiff_t step) { at_ += step; }
+
+ private:
+  std::uint8_t* at_;
+};
+
+// Marks in the mask the pixels DrawLine sets between two pixels of the
+// raster, in either order; the caller has made the mask's bounds cover them.
+inline void MaskLine(PixelMask& mask, PixelPoint first, PixelPoint second) {
+  if (second.column < first.column) std::swap(first, second);
+  const int dy = second.row - first.row;
+  const std::ptrdiff_t width = mask.width;
+  MaskPen pen(mask.marks.data() + first.row * width + first.column);
+  PutLine(pen, second.column - first.column, dy, std::ptrdiff_t(1), dy < 0 ? -width : width);
+}
+
+}  // namespace zsurf::line_pixels
