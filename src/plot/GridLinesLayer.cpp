@@ -142,7 +142,6 @@ class GridLines : public PictureLayer {
   void MarkLines(const PictureContext& context, bool constantX, const std::vector<int>& chosen,
                  PixelMask& mask) const {
     const View3D& view = context.canvas;
-    const SurfaceHeights& heights = context.heights;
     const ProjectedGrid& grid = context.grid;
     const int lines = context.Lines();
     mask.bounds = grid.DrawableBounds();

@@ -204,11 +204,13 @@ TEST(WritePicture, AFullDiskIsReported) {
 }
 
 // Cancel while a large picture is saved: the window went on answering (the
-// progress showed), and the file is as it was, or absent.
+// progress showed), and the file is as it was, or absent. The picture is the
+// largest there is, so that its file takes well over the time after which
+// the progress shows.
 TEST_F(PictureOut, ACancelledSaveLeavesTheFileAsItWas) {
   PictureOptions options;
   options.HiddenLines = options.Colour = options.Box = true;
-  options.GridLines = 401;
+  options.GridLines = 801;
   panel.SetOptions(options);
   ClickStart();
   const std::vector<std::uint8_t> shown = Raster();
