@@ -290,7 +290,8 @@ void DrawIn(TControl_Panel& panel, const QString& formula) {
 // Whatever is wrong with the store, zsurf draws, remembers for the rest of
 // the run, and says once that it does not keep it.
 TEST(SpoiledSettings, StopNothingAndAreToldOnce) {
-  const QByteArray garbage("[recent\nformulas=\"x\x00\xff\n", 24);
+  static constexpr char garbageBytes[] = "[recent\nformulas=\"x\x00\xff\n";
+  const QByteArray garbage(garbageBytes, sizeof garbageBytes - 1);  // the NUL inside kept
   const struct {
     const char* name;
     std::function<void(const QString& folder)> spoil;
