@@ -13,13 +13,15 @@
 // them), each line through every point it passes, in one dark colour that
 // reads on every fill, the surface hiding what lies behind it.
 //
-// A picture drawn in one go (a frame, a file) whose lines all have one
-// colour (plain, or the mesh) is the same whatever order its segments are
-// drawn in, unless a projection fault or a failed line would end it half
-// way: there each family of lines is marked in a mask of its own, the lines
-// of constant y walked along the grid's rows rather than down its columns,
-// the two families on two threads on fine grids, and the marked pixels then
-// take the colour. The pixels are those of the line-by-line drawing.
+// A picture drawn in one go (a frame, a file), unless a projection fault or
+// a failed line would end it half way: each family of lines is marked in a
+// mask of its own, the lines of constant y walked along the grid's rows
+// rather than down its columns, the two families on two threads on fine
+// grids, and the marked pixels then take the colour. Lines of one colour
+// (plain, or the mesh) are the same in any order; lines coloured by height
+// keep at each pixel the number of the latest segment there, in the
+// line-by-line drawing's order, and its colour. The pixels are those of the
+// line-by-line drawing.
 
 #include <algorithm>
 #include <cmath>
@@ -102,8 +104,7 @@ class GridLines : public PictureLayer {
     const int lines = context.Lines();
     const std::size_t segments = (std::size_t(lines - 1) / step_ + 1) * std::size_t(lines - 1);
     // On coarse grids the lines drawn one by one cost less than the masks.
-    if (!context.drawnWhole || !oneColour || view.Recorder() || segments < SegmentsForTwoThreads)
-      return false;
+    if (!context.drawnWhole || view.Recorder() || segments < SegmentsForTwoThreads) return false;
     context.heights.EvaluateLinesBefore(view, lines);
     if (context.heights.EvaluatedLines() < lines) return false;
     std::vector<int> chosen;  // the lines of each family drawn
@@ -113,9 +114,19 @@ class GridLines : public PictureLayer {
     context.grid.ProjectChosen(view, context.heights, chosen, !context.hides);
     if (context.grid.AnyFault()) return false;
     const Raster& image = view.Image();
-    for (PixelMask& mask : context.lineMasks) mask.Resize(image.Width(), image.Height());
-    const auto constantX = [&] { MarkLines(context, true, chosen, context.lineMasks[0]); };
-    const auto constantY = [&] { MarkLines(context, false, chosen, context.lineMasks[1]); };
+    for (PixelMask& mask : context.lineMasks) {
+      if (oneColour) {
+        mask.Resize(image.Width(), image.Height());
+      } else {
+        mask.ResizeOrdered(image.Width(), image.Height());
+      }
+    }
+    const auto constantX = [&] {
+      MarkLines(context, true, chosen, !oneColour, context.lineMasks[0]);
+    };
+    const auto constantY = [&] {
+      MarkLines(context, false, chosen, !oneColour, context.lineMasks[1]);
+    };
     std::jthread second;
     try {
       second = std::jthread(constantY);
@@ -129,9 +140,13 @@ class GridLines : public PictureLayer {
       constantY();
     }
     PixelMask* masks[] = {&context.lineMasks[0], &context.lineMasks[1]};
-    view.PaintMasks(masks, context.options.Surface
-                               ? MeshColour
-                               : PixelColour{view.ColorR, view.ColorG, view.ColorB});
+    if (oneColour) {
+      view.PaintMasks(masks, context.options.Surface
+                                 ? MeshColour
+                                 : PixelColour{view.ColorR, view.ColorG, view.ColorB});
+    } else {
+      view.PaintOrderedMasks(masks);
+    }
     return true;
   }
 
@@ -139,28 +154,48 @@ class GridLines : public PictureLayer {
   // constant y: between neighbouring points both defined, each as the
   // line-by-line drawing draws it. The lines of constant y are walked a row
   // of the grid at a time, so that memory is read in its order.
+  // Where coloured, each pixel keeps its latest segment: the segments are
+  // numbered in the order the line-by-line drawing draws them, the lines of
+  // constant x first.
   void MarkLines(const PictureContext& context, bool constantX, const std::vector<int>& chosen,
-                 PixelMask& mask) const {
+                 bool coloured, PixelMask& mask) const {
     const View3D& view = context.canvas;
     const ProjectedGrid& grid = context.grid;
+    const SurfaceHeights& heights = context.heights;
     const int lines = context.Lines();
     mask.bounds = grid.DrawableBounds();
-    const auto mark = [&](int i1, int k1, int i2, int k2) {
+    const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order) {
       if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) return;
-      if (context.hides) {
+      if (coloured) {
+        const PixelColour colour =
+            context.ColourOf(SegmentMean(heights.Z(i1, k1), heights.Z(i2, k2)));
+        if (context.hides) {
+          view.MaskVisibleSegment(mask, grid.At(i1, k1), grid.At(i2, k2), context.depth,
+                                  context.tolerance, order, colour);
+        } else {
+          line_pixels::KeepLine(mask, grid.Pixel(i1, k1), grid.Pixel(i2, k2), order, colour);
+        }
+      } else if (context.hides) {
         view.MaskVisibleSegment(mask, grid.At(i1, k1), grid.At(i2, k2), context.depth,
                                 context.tolerance);
       } else {
         line_pixels::MaskLine(mask, grid.Pixel(i1, k1), grid.Pixel(i2, k2));
       }
     };
+    const auto perLine = std::uint32_t(lines - 1);
     if (constantX) {
-      for (const int i : chosen) {
-        for (int k = 0; k + 1 < lines; ++k) mark(i, k, i, k + 1);
+      for (std::size_t a = 0; a < chosen.size(); ++a) {
+        const int i = chosen[a];
+        for (int k = 0; k + 1 < lines; ++k)
+          mark(i, k, i, k + 1, std::uint32_t(a) * perLine + k + 1);
       }
     } else {
+      const std::uint32_t first = std::uint32_t(chosen.size()) * perLine;
       for (int i = 0; i + 1 < lines; ++i) {
-        for (const int k : chosen) mark(i, k, i + 1, k);
+        for (std::size_t b = 0; b < chosen.size(); ++b) {
+          const int k = chosen[b];
+          mark(i, k, i + 1, k, first + std::uint32_t(b) * perLine + i + 1);
+        }
       }
     }
   }

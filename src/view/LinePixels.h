@@ -80,4 +80,37 @@ inline void MaskLine(PixelMask& mask, PixelPoint first, PixelPoint second) {
   PutLine(pen, second.column - first.column, dy, std::ptrdiff_t(1), dy < 0 ? -width : width);
 }
 
+// A pen through a mask that keeps each pixel's latest segment.
+class OrderPen {
+ public:
+  OrderPen(PixelMask& mask, std::size_t at, std::uint32_t order, PixelColour colour)
+      : order_(mask.orders.data() + at), colour_(mask.colours.data() + at), n_(order), c_(colour) {}
+  void Put() const {
+    if (*order_ < n_) {
+      *order_ = n_;
+      *colour_ = c_;
+    }
+  }
+  void Move(std::ptrdiff_t step) {
+    order_ += step;
+    colour_ += step;
+  }
+
+ private:
+  std::uint32_t* order_;
+  PixelColour* colour_;
+  std::uint32_t n_;
+  PixelColour c_;
+};
+
+// MaskLine for a mask that keeps each pixel's latest segment.
+inline void KeepLine(PixelMask& mask, PixelPoint first, PixelPoint second, std::uint32_t order,
+                     PixelColour colour) {
+  if (second.column < first.column) std::swap(first, second);
+  const int dy = second.row - first.row;
+  const std::ptrdiff_t width = mask.width;
+  OrderPen pen(mask, std::size_t(first.row * width + first.column), order, colour);
+  PutLine(pen, second.column - first.column, dy, std::ptrdiff_t(1), dy < 0 ? -width : width);
+}
+
 }  // namespace zsurf::line_pixels

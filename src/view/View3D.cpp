@@ -173,6 +173,39 @@ void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
   for (PixelMask* mask : masks) mask->bounds = {};
 }
 
+void View3D::PaintOrderedMasks(std::span<PixelMask* const> masks) {
+  PixelRect bounds;
+  for (const PixelMask* mask : masks) {
+    if (mask->bounds.Empty()) continue;
+    bounds = bounds.Empty() ? mask->bounds
+                            : PixelRect{std::min(bounds.left, mask->bounds.left),
+                                        std::min(bounds.top, mask->bounds.top),
+                                        std::max(bounds.right, mask->bounds.right),
+                                        std::max(bounds.bottom, mask->bounds.bottom)};
+  }
+  if (bounds.Empty()) return;
+  image_.Materialise();
+  const std::size_t width = std::size_t(image_.Width());
+  for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
+    std::int32_t left = bounds.right, right = -1;
+    for (std::int32_t column = bounds.left; column < bounds.right; ++column) {
+      const std::size_t at = std::size_t(row) * width + column;
+      const PixelMask* latest = nullptr;
+      for (PixelMask* mask : masks) {
+        if (mask->orders[at] != 0 && (!latest || mask->orders[at] > latest->orders[at]))
+          latest = mask;
+      }
+      if (!latest) continue;
+      image_.SetPixel(column, row, latest->colours[at]);
+      for (PixelMask* mask : masks) mask->orders[at] = 0;
+      left = std::min(left, column);
+      right = column;
+    }
+    if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
+  }
+  for (PixelMask* mask : masks) mask->bounds = {};
+}
+
 RasterChanges View3D::TakeChanges() {
   return std::exchange(changes_, RasterChanges{});
 }

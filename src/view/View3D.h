@@ -100,6 +100,32 @@ struct PixelMask {
     bounds = {};
   }
   void Mark(std::int32_t column, std::int32_t row) { marks[std::size_t(row) * width + column] = 1; }
+  // Where the lines differ in colour, a pixel keeps the colour of its
+  // latest segment instead of a mark: the segment's order number (from 1;
+  // 0 where none) and its colour.
+  void ResizeOrdered(std::int32_t width, std::int32_t height) {
+    const std::size_t size = std::size_t(width) * std::size_t(height);
+    if (orders.size() != size || this->width != width) {
+      orders.assign(size, 0);
+      colours.resize(size);
+    } else {
+      for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
+        std::fill(orders.begin() + std::ptrdiff_t(row) * width + bounds.left,
+                  orders.begin() + std::ptrdiff_t(row) * width + bounds.right, 0);
+      }
+    }
+    this->width = width;
+    bounds = {};
+  }
+  void Keep(std::int32_t column, std::int32_t row, std::uint32_t order, PixelColour colour) {
+    const std::size_t at = std::size_t(row) * width + column;
+    if (orders[at] < order) {
+      orders[at] = order;
+      colours[at] = colour;
+    }
+  }
+  std::vector<std::uint32_t> orders;
+  std::vector<PixelColour> colours;
   std::vector<std::uint8_t> marks;
   std::int32_t width = 0;
   PixelRect bounds;  // set by whoever marks, to cover every mark
@@ -276,6 +302,12 @@ class View3D {
   // the colour and is noted as drawn, and the masks are cleared; the
   // recorder gets nothing.
   void PaintMasks(std::span<PixelMask* const> masks, PixelColour colour);
+  // The same for masks that keep each pixel's latest segment: every pixel
+  // takes the colour of the latest there in any of them.
+  void MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from, const ProjectedPoint& to,
+                          const DepthBuffer& depth, double tolerance, std::uint32_t order,
+                          PixelColour colour) const;
+  void PaintOrderedMasks(std::span<PixelMask* const> masks);
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);

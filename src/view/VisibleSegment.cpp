@@ -95,6 +95,15 @@ void View3D::MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from,
   });
 }
 
+void View3D::MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from,
+                                const ProjectedPoint& to, const DepthBuffer& depth,
+                                double tolerance, std::uint32_t order, PixelColour colour) const {
+  if (!OnImage(from.pixel) || !OnImage(to.pixel)) return;
+  WalkVisible(from, to, depth, tolerance, [&](int column, int row, double, bool visible) {
+    if (visible) mask.Keep(column, row, order, colour);
+  });
+}
+
 void View3D::DrawPictureLine(const PictureLine& line) {
   const auto onRaster = [](double coordinate) {
     return TryRoundToInteger(coordinate).value_or(OffRaster);
