@@ -253,7 +253,7 @@ TEST(Program, AnimateDrawsWhatOutputDrawsForEachT) {
 
 // A frame that ends in a formula message or a fault writes nothing and
 // says at which t; a frame with every point left out fails the run but
-// is written, as --output writes it; bad specifications are bad options.
+// is written, as --output writes it; a bad FROM:TO:FRAMES is a bad option.
 TEST(Program, AnimateFailsAsOutputDoes) {
   QTemporaryDir folder;
   const QString gif = folder.filePath("a.gif");
