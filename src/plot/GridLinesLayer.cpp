@@ -182,6 +182,10 @@ class GridLines : public PictureLayer {
         line_pixels::MaskLine(mask, grid.Pixel(i1, k1), grid.Pixel(i2, k2));
       }
     };
+    if (!coloured && !context.hides) {
+      MarkPlainLines(grid, lines, constantX, chosen, mask);
+      return;
+    }
     const auto perLine = std::uint32_t(lines - 1);
     if (constantX) {
       for (std::size_t a = 0; a < chosen.size(); ++a) {
@@ -196,6 +200,29 @@ class GridLines : public PictureLayer {
           const int k = chosen[b];
           mark(i, k, i + 1, k, first + std::uint32_t(b) * perLine + i + 1);
         }
+      }
+    }
+  }
+
+  // MarkLines for lines of one colour that nothing hides: the segments read
+  // straight from the grid's lines.
+  static void MarkPlainLines(const ProjectedGrid& grid, int lines, bool constantX,
+                             const std::vector<int>& chosen, PixelMask& mask) {
+    const auto mark = [&mask](const PixelPoint* from, const std::uint8_t* fromDrawable,
+                              const PixelPoint* to, const std::uint8_t* toDrawable, int n) {
+      if (fromDrawable[n] && toDrawable[n]) line_pixels::MaskLine(mask, from[n], to[n]);
+    };
+    if (constantX) {
+      for (const int i : chosen) {
+        const PixelPoint* pixels = grid.LinePixels(i);
+        const std::uint8_t* drawable = grid.LineDrawable(i);
+        for (int k = 0; k + 1 < lines; ++k) mark(pixels, drawable, pixels + 1, drawable + 1, k);
+      }
+    } else {
+      for (int i = 0; i + 1 < lines; ++i) {
+        const PixelPoint *pixels = grid.LinePixels(i), *next = grid.LinePixels(i + 1);
+        const std::uint8_t *drawable = grid.LineDrawable(i), *nextDrawable = grid.LineDrawable(i + 1);
+        for (const int k : chosen) mark(pixels, drawable, next, nextDrawable, k);
       }
     }
   }

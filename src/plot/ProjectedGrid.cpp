@@ -36,6 +36,7 @@ void ProjectedGrid::PrepareTerms(const View3D& view, const SurfaceHeights& heigh
     xTerms_[line] = view.XTerms(heights.X(line));
     yTerms_[line] = view.YTerms(heights.Y(line));
   }
+  yQuick_ = View3D::QuickColumnsOf(yTerms_);
   termsReady_ = true;
 }
 
@@ -144,12 +145,49 @@ ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const Surfac
   Band band;
   for (int i = first; i < end; ++i) {
     if (!whole || (*whole)[i]) {
+      if (pixelsOnly) {
+        QuickPixels(view, heights, i, band);
+        continue;
+      }
       for (int k = 0; k < lines_; ++k) ProjectPoint(view, heights, i, k, pixelsOnly, band);
     } else {
       for (const int k : *columns) ProjectPoint(view, heights, i, k, pixelsOnly, band);
     }
   }
   return band;
+}
+
+// The line's pixels in doubles first, then each point's bookkeeping, with
+// the few points left unsure projected by ProjectPoint; the bounds are
+// gathered without a branch.
+void ProjectedGrid::QuickPixels(const View3D& view, const SurfaceHeights& heights, int i,
+                                Band& band) {
+  const std::size_t start = Index(i, 0);
+  PixelPoint* pixels = pixels_.data() + start;
+  view.QuickPixels(xTerms_[i], yQuick_, heights.LineZ(i), lines_, pixels);
+  const std::uint8_t* defined = heights.LineDefined(i);
+  std::uint8_t* faults = faults_.data() + start;
+  std::uint8_t* drawable = drawable_.data() + start;
+  const std::int32_t width = view.Image().Width(), height = view.Image().Height();
+  std::int32_t left = width, top = height, right = 0, bottom = 0;
+  for (int k = 0; k < lines_; ++k) {
+    if (!defined[k] || pixels[k].column == View3D::OffRaster) {
+      ProjectPoint(view, heights, i, k, true, band);
+      continue;
+    }
+    const PixelPoint pixel = pixels[k];
+    faults[k] = 0;
+    const bool onImage = std::uint32_t(pixel.column) < std::uint32_t(width) &&
+                         std::uint32_t(pixel.row) < std::uint32_t(height);
+    drawable[k] = onImage;
+    if (onImage) {
+      left = std::min(left, pixel.column);
+      right = std::max(right, pixel.column + 1);
+      top = std::min(top, pixel.row);
+      bottom = std::max(bottom, pixel.row + 1);
+    }
+  }
+  if (left < right) band.Take({false, {left, top, right, bottom}});
 }
 
 }  // namespace zsurf

@@ -54,6 +54,9 @@ class ProjectedGrid {
   // Defined, projected without a fault, to a pixel of the raster: an end of
   // a segment that is drawn.
   bool Drawable(int i, int k) const { return drawable_[Index(i, k)] != 0; }
+  // Pixel and Drawable for line i's points, in the order of k.
+  const PixelPoint* LinePixels(int i) const { return pixels_.data() + Index(i, 0); }
+  const std::uint8_t* LineDrawable(int i) const { return drawable_.data() + Index(i, 0); }
   // The bounds of the pixels of the drawable points projected.
   const PixelRect& DrawableBounds() const { return drawableBounds_; }
   // Raises the fault of the point's projection, if it has one.
@@ -77,6 +80,9 @@ class ProjectedGrid {
                     const std::vector<int>* columns = nullptr, bool pixelsOnly = false);
   void ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k,
                     bool pixelsOnly, Band& band);
+  // The pixels of line i's points, found in doubles where that is sure
+  // (View3D::QuickPixels), the rest by ProjectPoint.
+  void QuickPixels(const View3D& view, const SurfaceHeights& heights, int i, Band& band);
   // Runs project(first, end) over lines [first, end) in two bands on two
   // threads when there are enough points.
   template <typename Project>
@@ -86,6 +92,7 @@ class ProjectedGrid {
   int lines_ = 0, projected_ = 0;
   bool anyFault_ = false, termsReady_ = false;
   std::vector<View3D::AxisTerms> xTerms_, yTerms_;
+  View3D::QuickColumns yQuick_;
   PixelRect drawableBounds_;
   ViewingDirection towards_{0, 0, 1};
   std::vector<ProjectedPoint> points_;

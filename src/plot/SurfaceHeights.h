@@ -84,6 +84,10 @@ class SurfaceHeights {
   // The height at (X(i), Y(k)); meaningful only where Defined.
   double Z(int i, int k) const { return zs_[std::size_t(i) * lines_ + k]; }
   bool Defined(int i, int k) const { return defined_[std::size_t(i) * lines_ + k] != 0; }
+  // The heights and the defined marks of line i, in the order of k: for the
+  // loops that read a whole line.
+  const double* LineZ(int i) const { return zs_.data() + std::size_t(i) * lines_; }
+  const std::uint8_t* LineDefined(int i) const { return defined_.data() + std::size_t(i) * lines_; }
   // Lines of constant x whose every point is evaluated (with gaps: evaluated
   // or left out).
   int EvaluatedLines() const { return evaluated_; }

@@ -72,12 +72,21 @@ class MaskPen {
 
 // Marks in the mask the pixels DrawLine sets between two pixels of the
 // raster, in either order; the caller has made the mask's bounds cover them.
+// Ends in the same or in neighbouring pixels, the commonest segments of a
+// fine grid, are the line's only pixels and take no walk.
 inline void MaskLine(PixelMask& mask, PixelPoint first, PixelPoint second) {
-  if (second.column < first.column) std::swap(first, second);
-  const int dy = second.row - first.row;
   const std::ptrdiff_t width = mask.width;
-  MaskPen pen(mask.marks.data() + first.row * width + first.column);
-  PutLine(pen, second.column - first.column, dy, std::ptrdiff_t(1), dy < 0 ? -width : width);
+  std::uint8_t* marks = mask.marks.data();
+  const int dx = second.column - first.column, dy = second.row - first.row;
+  if (unsigned(dx + 1) <= 2u && unsigned(dy + 1) <= 2u) {
+    marks[first.row * width + first.column] = 1;
+    marks[second.row * width + second.column] = 1;
+    return;
+  }
+  if (dx < 0) std::swap(first, second);
+  MaskPen pen(marks + first.row * width + first.column);
+  const int down = second.row - first.row;
+  PutLine(pen, second.column - first.column, down, std::ptrdiff_t(1), down < 0 ? -width : width);
 }
 
 // A pen through a mask that keeps each pixel's latest segment.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -270,6 +271,26 @@ class View3D {
     return {RoundOntoRaster(Extended(MapKX) * p.u + MapQX),
             RoundOntoRaster(Extended(MapQY) - Extended(MapKY) * p.v)};
   }
+  // ProjectPixel's pixels for the points of a grid line, found in doubles
+  // where that is sure to give them. The double sums and mappings lie within
+  // a small bound of the extended ones (a few roundings to double of each
+  // term, far less than QuickSlack of the sum of the terms' magnitudes); a
+  // coordinate farther than that from the half-way point between two whole
+  // numbers rounds to the whole number the extended one rounds to. Where
+  // that is unsure, where a sum may come near the double range, and for what
+  // is not finite, the point is left to ProjectPixel: a fine grid's points
+  // all but never go that way, at a fraction of the extended arithmetic's
+  // cost (and the loop runs on the processor's vector units).
+  struct QuickColumns {
+    std::vector<double> u, v;  // each column's y terms, rounded to double
+    double uSize = 0, vSize = 0;  // the largest of their magnitudes
+  };
+  static QuickColumns QuickColumnsOf(const std::vector<AxisTerms>& yTerms);
+  // For the n points of the line through x's terms with heights z, column
+  // k's pixel; a column of OffRaster (which no sure pixel has) leaves the
+  // point to ProjectPixel.
+  void QuickPixels(const AxisTerms& x, const QuickColumns& y, const double* z, std::size_t n,
+                   PixelPoint* pixels) const;
   PicturePoint UnroundedPictureOf(const SpacePoint& point, const AxisTerms& x,
                                   const AxisTerms& y) const {
     Extended u, v;
