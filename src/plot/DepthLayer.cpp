@@ -23,64 +23,78 @@ namespace {
 // more than it saves.
 constexpr std::size_t CellsForTwoThreads = 20000;
 
-bool CellDefined(const PictureContext& context, int i, int k) {
-  return context.Defined(i, k) && context.Defined(i + 1, k) && context.Defined(i, k + 1) &&
-         context.Defined(i + 1, k + 1);
-}
+// The corners of one grid line: picture points, depths and the floors of
+// the picture points, each in an array of its own. A row of cells reads two
+// lines; the corners go a line at a time through two of these, so that they
+// stay in the cache instead of crossing memory for the whole grid.
+struct CornerLine {
+  std::vector<double> x, y, depth, floorX, floorY;
 
-// The corners of lines [first, end), each with the floors of its picture
-// point.
-void FillCorners(PictureContext& context, int first, int end) {
-  const int lines = context.Lines();
-  const ViewingDirection& towards = context.depth.Direction();
-  for (int i = first; i < end; ++i) {
+  DepthCorner Corner(int k) const { return {x[k], y[k], depth[k]}; }
+
+  // Line i's corners: the picture points of the whole line at once in
+  // doubles, which place the cells' depths closely enough, at a fraction of
+  // the extended arithmetic's cost.
+  void Fill(const PictureContext& context, int i) {
+    const int lines = context.Lines();
+    for (std::vector<double>* values : {&x, &y, &depth, &floorX, &floorY}) values->resize(lines);
+    const SurfaceHeights& heights = context.heights;
+    const ViewingDirection& towards = context.depth.Direction();
+    const double* z = heights.LineZ(i);
+    context.canvas.QuickPicturePoints(context.grid.XTerms(i), context.grid.QuickYTerms(), z,
+                                      lines, x.data(), y.data());
+    // ViewingDirection::DepthOf's sums, in its order.
+    const double xDepth = towards.x * heights.X(i);
     for (int k = 0; k < lines; ++k) {
-      if (!context.Defined(i, k)) continue;
-      const SpacePoint point = context.Point(i, k);
-      const PicturePoint p =
-          context.canvas.UnroundedPictureOf(point, context.grid.XTerms(i), context.grid.YTerms(k));
-      const std::size_t at = std::size_t(i) * lines + k;
-      context.corners[at] = {p.x, p.y, towards.DepthOf(point)};
-      context.cornerFloors[at] = {std::floor(p.x), std::floor(p.y)};
+      depth[k] = xDepth + towards.y * heights.Y(k) + towards.z * z[k];
+      floorX[k] = std::floor(x[k]);
+      floorY[k] = std::floor(y[k]);
     }
   }
-}
+};
 
-// Whether the bounds of the cell's corners may hold a pixel's centre (a
-// whole number in each coordinate): the greatest floor at least the least
-// coordinate. Corners that are not finite are let through, for the
-// triangles to refuse.
-bool MayHoldAPixel(const PictureContext& context, std::size_t a, std::size_t b, std::size_t c,
-                   std::size_t d) {
-  const std::vector<DepthCorner>& corners = context.corners;
-  const std::vector<CornerFloors>& floors = context.cornerFloors;
-  const double leastX = std::min({corners[a].x, corners[b].x, corners[c].x, corners[d].x});
-  const double leastY = std::min({corners[a].y, corners[b].y, corners[c].y, corners[d].y});
-  const double floorX = std::max({floors[a].x, floors[b].x, floors[c].x, floors[d].x});
-  const double floorY = std::max({floors[a].y, floors[b].y, floors[c].y, floors[d].y});
+// Whether the bounds of the cell between columns k and k + 1 of two corner
+// lines may hold a pixel's centre (a whole number in each coordinate): the
+// greatest floor at least the least coordinate. Corners that are not finite
+// are let through, for the triangles to refuse.
+bool MayHoldAPixel(const CornerLine& near, const CornerLine& far, int k) {
+  const double leastX = std::min({near.x[k], far.x[k], near.x[k + 1], far.x[k + 1]});
+  const double leastY = std::min({near.y[k], far.y[k], near.y[k + 1], far.y[k + 1]});
+  const double floorX =
+      std::max({near.floorX[k], far.floorX[k], near.floorX[k + 1], far.floorX[k + 1]});
+  const double floorY =
+      std::max({near.floorY[k], far.floorY[k], near.floorY[k + 1], far.floorY[k + 1]});
   return !(floorX < leastX) && !(floorY < leastY);
 }
 
-// The rows of cells [first, end) into the buffer, their corners filled; each
-// pixel notes its cell, i * (lines - 1) + k, where owned.
+// The rows of cells [first, end) into the buffer, each pixel noting its
+// cell, i * (lines - 1) + k, where owned. A cell is drawn where its four
+// corners are defined.
 void FillCells(const PictureContext& context, DepthBuffer& depth, int first, int end, bool owned) {
+  if (end <= first) return;
   const int lines = context.Lines();
-  const std::vector<DepthCorner>& corners = context.corners;
+  const SurfaceHeights& heights = context.heights;
+  CornerLine lineA, lineB;
+  CornerLine *near = &lineA, *far = &lineB;
+  near->Fill(context, first);
   for (int i = first; i < end; ++i) {
+    far->Fill(context, i + 1);
+    const std::uint8_t *nearDefined = heights.LineDefined(i), *farDefined = heights.LineDefined(i + 1);
     for (int k = 0; k + 1 < lines; ++k) {
-      if (!CellDefined(context, i, k)) continue;
-      const std::size_t p00 = std::size_t(i) * lines + k, p10 = p00 + lines;
-      const std::size_t p01 = p00 + 1, p11 = p10 + 1;
-      if (!MayHoldAPixel(context, p00, p10, p01, p11)) continue;
+      if (!(nearDefined[k] & nearDefined[k + 1] & farDefined[k] & farDefined[k + 1])) continue;
+      if (!MayHoldAPixel(*near, *far, k)) continue;
+      const DepthCorner p00 = near->Corner(k), p10 = far->Corner(k);
+      const DepthCorner p11 = far->Corner(k + 1), p01 = near->Corner(k + 1);
       if (owned) {
         const auto cell = std::int32_t(i * (lines - 1) + k);
-        depth.AddOwnedTriangle(corners[p00], corners[p10], corners[p11], cell);
-        depth.AddOwnedTriangle(corners[p00], corners[p11], corners[p01], cell);
+        depth.AddOwnedTriangle(p00, p10, p11, cell);
+        depth.AddOwnedTriangle(p00, p11, p01, cell);
       } else {
-        depth.AddTriangle(corners[p00], corners[p10], corners[p11]);
-        depth.AddTriangle(corners[p00], corners[p11], corners[p01]);
+        depth.AddTriangle(p00, p10, p11);
+        depth.AddTriangle(p00, p11, p01);
       }
     }
+    std::swap(near, far);
   }
 }
 
@@ -102,36 +116,26 @@ void FillCellDepths(PictureContext& context, bool owned) {
   context.hides = true;
   context.grid.PrepareTerms(view, context.heights);
   const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-  context.corners.resize(std::size_t(evaluated) * lines);
-  context.cornerFloors.resize(std::size_t(evaluated) * lines);
   const int rows = std::max(evaluated - 1, 0);
   if (std::size_t(rows) * lines < CellsForTwoThreads) {
     // A second thread would cost more than it saves, even where few cells
     // cover many pixels: it needs a buffer of its own, cleared and merged.
-    FillCorners(context, 0, evaluated);
     FillCells(context, depth, 0, rows, owned);
     return;
   }
   // The rows of cells in two parts, in order: the first into the depth
   // buffer, the later into a buffer of its own on a second thread, then put
-  // together as if added after the first (DepthBuffer::TakeNearer). The
-  // corners of the line the parts share are filled before either starts;
-  // each part fills the other corners of its own cells.
+  // together as if added after the first (DepthBuffer::TakeNearer).
   const int middle = (rows + 1) / 2;
   DepthBuffer& later = context.laterDepth;
   later.Reset(image.Width(), image.Height(), ViewingDirection(view));
-  FillCorners(context, middle, middle + 1);
-  const auto fillLater = [&] {
-    FillCorners(context, middle + 1, rows + 1);
-    FillCells(context, later, middle, rows, owned);
-  };
+  const auto fillLater = [&] { FillCells(context, later, middle, rows, owned); };
   std::jthread second;
   try {
     second = std::jthread(fillLater);
   } catch (const std::system_error&) {
     // No thread to be had: the later part follows on this one.
   }
-  FillCorners(context, 0, middle);
   FillCells(context, depth, 0, middle, owned);
   if (second.joinable()) {
     second.join();

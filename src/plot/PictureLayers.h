@@ -51,17 +51,10 @@ struct CellColours {
 
 // Buffers kept from one picture to the next, so that frames after the first
 // allocate nothing.
-// The floors of a depth corner's picture point.
-struct CornerFloors {
-  double x = 0, y = 0;
-};
-
 struct PictureScratch {
   ProjectedGrid grid;
   DepthBuffer depth;
   DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
-  std::vector<DepthCorner> corners;
-  std::vector<CornerFloors> cornerFloors;
   std::vector<std::uint8_t> shown;
   LevelCache levels;  // computed once for each set of heights
   HeightRangeCache heightRange;
@@ -86,8 +79,6 @@ class PictureContext {
   // layer may draw its parts in any order that gives the same pixels.
   bool drawnWhole = false;
   DepthBuffer& laterDepth;  // the later cells' part, put into depth when done
-  std::vector<DepthCorner>& corners;
-  std::vector<CornerFloors>& cornerFloors;
   std::vector<std::uint8_t>& shown;
   LevelCache& levels;
   HeightRangeCache& heightRange;

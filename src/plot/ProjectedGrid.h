@@ -34,6 +34,8 @@ class ProjectedGrid {
   void PrepareTerms(const View3D& view, const SurfaceHeights& heights);
   const View3D::AxisTerms& XTerms(int i) const { return xTerms_[i]; }
   const View3D::AxisTerms& YTerms(int k) const { return yTerms_[k]; }
+  // The columns' terms in doubles (View3D::QuickColumns).
+  const View3D::QuickColumns& QuickYTerms() const { return yQuick_; }
 
   const ProjectedPoint& At(int i, int k) const { return points_[Index(i, k)]; }
   // At's pixel, kept apart as well so that what reads pixels alone reads a

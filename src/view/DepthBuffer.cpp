@@ -32,9 +32,9 @@ void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
     height_ = height;
     depth_.assign(std::size_t(width_) * height_, nothing);
     owner_.clear();
-  } else if (!dirty_.drawn.Empty()) {
+  } else if (!reached_.Empty()) {
     // Only what the triangles reached holds anything.
-    const PixelRect& dirty = dirty_.drawn;
+    const PixelRect& dirty = reached_;
     for (std::int32_t row = dirty.top; row < dirty.bottom; ++row) {
       const std::size_t start = std::size_t(row) * width_;
       std::fill(depth_.data() + start + dirty.left, depth_.data() + start + dirty.right, nothing);
@@ -43,7 +43,15 @@ void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
       }
     }
   }
-  dirty_ = {};
+  reached_ = {};
+}
+
+void DepthBuffer::Reach(const PixelRect& rect) {
+  reached_ = reached_.Empty() ? rect
+                              : PixelRect{std::min(reached_.left, rect.left),
+                                          std::min(reached_.top, rect.top),
+                                          std::max(reached_.right, rect.right),
+                                          std::max(reached_.bottom, rect.bottom)};
 }
 
 ViewingDirection::ViewingDirection(const View3D& view)
@@ -136,7 +144,7 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
     if (topRow < 0) topRow = std::int32_t(row);
     bottomRow = std::int32_t(row);
   }
-  if (right >= left) dirty_.Add({left, topRow, right + 1, bottomRow + 1});
+  if (right >= left) Reach({left, topRow, right + 1, bottomRow + 1});
 }
 
 void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
@@ -163,7 +171,7 @@ void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, c
 // nearer): the greater of the two parts' depths, the earlier part's owner
 // where they are equal.
 void DepthBuffer::TakeNearer(const DepthBuffer& later) {
-  const PixelRect& reached = later.dirty_.drawn;
+  const PixelRect& reached = later.reached_;
   if (reached.Empty() || later.width_ != width_ || later.height_ != height_) return;
   const bool owned = !later.owner_.empty();
   if (owned && owner_.empty()) owner_.assign(depth_.size(), NoOwner);
@@ -176,7 +184,7 @@ void DepthBuffer::TakeNearer(const DepthBuffer& later) {
       }
     }
   }
-  dirty_.Add(reached);
+  Reach(reached);
 }
 
 }  // namespace zsurf

@@ -69,7 +69,7 @@ class DepthBuffer {
     return owner_[std::size_t(row) * width_ + column];
   }
   // The pixels that triangles reached since the reset.
-  const PixelRect& Reached() const { return dirty_.drawn; }
+  const PixelRect& Reached() const { return reached_; }
   // The nearest depth at the pixel; minus infinity where nothing lies.
   double Nearest(std::int32_t column, std::int32_t row) const {
     return depth_[std::size_t(row) * width_ + column];
@@ -86,7 +86,9 @@ class DepthBuffer {
   std::vector<double> depth_;
   std::vector<std::int32_t> owner_;  // sized at the first owned triangle
   ViewingDirection direction_{0, 0, 1};
-  RasterChanges dirty_;  // the bounds of the triangles added since the reset
+  void Reach(const PixelRect& rect);
+
+  PixelRect reached_;  // the bounds of the pixels triangles reached since the reset
 };
 
 }  // namespace zsurf

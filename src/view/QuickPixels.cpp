@@ -60,4 +60,17 @@ void View3D::QuickPixels(const AxisTerms& x, const QuickColumns& y, const double
   }
 }
 
+void View3D::QuickPicturePoints(const AxisTerms& x, const QuickColumns& y, const double* z,
+                                std::size_t n, double* columns, double* rows) const {
+  const double xu = double(x.u), xv = double(x.v);
+  const double pzu = Pzu, pzv = Pzv, kx = MapKX, qx = MapQX, ky = MapKY, qy = MapQY;
+  const double* yu = y.u.data();
+  const double* yv = y.v.data();
+  for (std::size_t k = 0; k < n; ++k) {
+    const double u = (xu + yu[k]) + pzu * z[k], v = (xv + yv[k]) + pzv * z[k];
+    columns[k] = kx * u + qx;
+    rows[k] = qy - ky * v;
+  }
+}
+
 }  // namespace zsurf

@@ -291,6 +291,13 @@ class View3D {
   // point to ProjectPixel.
   void QuickPixels(const AxisTerms& x, const QuickColumns& y, const double* z, std::size_t n,
                    PixelPoint* pixels) const;
+  // UnroundedPictureOf for the n points of the line through x's terms with
+  // heights z, in doubles: each sum rounded to double on the way, so within
+  // a few of its last places of the extended one; what leaves the double
+  // range comes out infinite or NaN. For what only places the cells of the
+  // depth buffer, where that much never matters.
+  void QuickPicturePoints(const AxisTerms& x, const QuickColumns& y, const double* z,
+                          std::size_t n, double* columns, double* rows) const;
   PicturePoint UnroundedPictureOf(const SpacePoint& point, const AxisTerms& x,
                                   const AxisTerms& y) const {
     Extended u, v;
