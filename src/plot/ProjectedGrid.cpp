@@ -143,13 +143,14 @@ ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const Surfac
                                                 const std::vector<std::uint8_t>* whole,
                                                 const std::vector<int>* columns, bool pixelsOnly) {
   Band band;
+  std::vector<double> pictureX, pictureY;  // room for QuickPoints
   for (int i = first; i < end; ++i) {
     if (!whole || (*whole)[i]) {
       if (pixelsOnly) {
         QuickPixels(view, heights, i, band);
-        continue;
+      } else {
+        QuickPoints(view, heights, i, pictureX, pictureY, band);
       }
-      for (int k = 0; k < lines_; ++k) ProjectPoint(view, heights, i, k, pixelsOnly, band);
     } else {
       for (const int k : *columns) ProjectPoint(view, heights, i, k, pixelsOnly, band);
     }
@@ -157,37 +158,67 @@ ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const Surfac
   return band;
 }
 
+// A pixel found in doubles: no fault, drawable where it lies on the image,
+// the bounds taken without a branch.
+void ProjectedGrid::NotePixel(PixelPoint pixel, std::int32_t width, std::int32_t height,
+                              std::uint8_t& fault, std::uint8_t& drawable, PixelRect& bounds) {
+  fault = 0;
+  const bool onImage = std::uint32_t(pixel.column) < std::uint32_t(width) &&
+                       std::uint32_t(pixel.row) < std::uint32_t(height);
+  drawable = onImage;
+  if (onImage) {
+    bounds.left = std::min(bounds.left, pixel.column);
+    bounds.right = std::max(bounds.right, pixel.column + 1);
+    bounds.top = std::min(bounds.top, pixel.row);
+    bounds.bottom = std::max(bounds.bottom, pixel.row + 1);
+  }
+}
+
 // The line's pixels in doubles first, then each point's bookkeeping, with
-// the few points left unsure projected by ProjectPoint; the bounds are
-// gathered without a branch.
+// the few points left unsure projected by ProjectPoint.
 void ProjectedGrid::QuickPixels(const View3D& view, const SurfaceHeights& heights, int i,
                                 Band& band) {
   const std::size_t start = Index(i, 0);
   PixelPoint* pixels = pixels_.data() + start;
   view.QuickPixels(xTerms_[i], yQuick_, heights.LineZ(i), lines_, pixels);
   const std::uint8_t* defined = heights.LineDefined(i);
-  std::uint8_t* faults = faults_.data() + start;
-  std::uint8_t* drawable = drawable_.data() + start;
   const std::int32_t width = view.Image().Width(), height = view.Image().Height();
-  std::int32_t left = width, top = height, right = 0, bottom = 0;
+  PixelRect bounds{width, height, 0, 0};
   for (int k = 0; k < lines_; ++k) {
     if (!defined[k] || pixels[k].column == View3D::OffRaster) {
       ProjectPoint(view, heights, i, k, true, band);
       continue;
     }
-    const PixelPoint pixel = pixels[k];
-    faults[k] = 0;
-    const bool onImage = std::uint32_t(pixel.column) < std::uint32_t(width) &&
-                         std::uint32_t(pixel.row) < std::uint32_t(height);
-    drawable[k] = onImage;
-    if (onImage) {
-      left = std::min(left, pixel.column);
-      right = std::max(right, pixel.column + 1);
-      top = std::min(top, pixel.row);
-      bottom = std::max(bottom, pixel.row + 1);
-    }
+    NotePixel(pixels[k], width, height, faults_[start + k], drawable_[start + k], bounds);
   }
-  if (left < right) band.Take({false, {left, top, right, bottom}});
+  if (!bounds.Empty()) band.Take({false, bounds});
+}
+
+void ProjectedGrid::QuickPoints(const View3D& view, const SurfaceHeights& heights, int i,
+                                std::vector<double>& columns, std::vector<double>& rows,
+                                Band& band) {
+  const std::size_t start = Index(i, 0);
+  columns.resize(lines_);
+  rows.resize(lines_);
+  const double* z = heights.LineZ(i);
+  PixelPoint* pixels = pixels_.data() + start;
+  view.QuickPixels(xTerms_[i], yQuick_, z, lines_, pixels);
+  view.QuickPicturePoints(xTerms_[i], yQuick_, z, lines_, columns.data(), rows.data());
+  const std::uint8_t* defined = heights.LineDefined(i);
+  const std::int32_t width = view.Image().Width(), height = view.Image().Height();
+  const double x = heights.X(i);
+  PixelRect bounds{width, height, 0, 0};
+  for (int k = 0; k < lines_; ++k) {
+    if (!defined[k] || pixels[k].column == View3D::OffRaster) {
+      ProjectPoint(view, heights, i, k, false, band);
+      continue;
+    }
+    // Project's depth, in its order.
+    const double depth = towards_.x * x + towards_.y * heights.Y(k) + towards_.z * z[k];
+    points_[start + k] = {pixels[k], columns[k], rows[k], depth};
+    NotePixel(pixels[k], width, height, faults_[start + k], drawable_[start + k], bounds);
+  }
+  if (!bounds.Empty()) band.Take({false, bounds});
 }
 
 }  // namespace zsurf

@@ -85,6 +85,15 @@ class ProjectedGrid {
   // The pixels of line i's points, found in doubles where that is sure
   // (View3D::QuickPixels), the rest by ProjectPoint.
   void QuickPixels(const View3D& view, const SurfaceHeights& heights, int i, Band& band);
+  // The same for whole projected points: their pixels as QuickPixels finds
+  // them, their unrounded picture points in doubles (View3D::
+  // QuickPicturePoints), which only ever weigh what hides what within a
+  // tolerance; columns and rows are room for a line of these.
+  void QuickPoints(const View3D& view, const SurfaceHeights& heights, int i,
+                   std::vector<double>& columns, std::vector<double>& rows, Band& band);
+  // Notes a quickly projected pixel: no fault, drawable where on the image.
+  static void NotePixel(PixelPoint pixel, std::int32_t width, std::int32_t height,
+                        std::uint8_t& fault, std::uint8_t& drawable, PixelRect& bounds);
   // Runs project(first, end) over lines [first, end) in two bands on two
   // threads when there are enough points.
   template <typename Project>
