@@ -86,12 +86,9 @@ void FillCells(const PictureContext& context, DepthBuffer& depth, int first, int
       const DepthCorner p00 = near->Corner(k), p10 = far->Corner(k);
       const DepthCorner p11 = far->Corner(k + 1), p01 = near->Corner(k + 1);
       if (owned) {
-        const auto cell = std::int32_t(i * (lines - 1) + k);
-        depth.AddOwnedTriangle(p00, p10, p11, cell);
-        depth.AddOwnedTriangle(p00, p11, p01, cell);
+        depth.AddOwnedCell(p00, p10, p11, p01, std::int32_t(i * (lines - 1) + k));
       } else {
-        depth.AddTriangle(p00, p10, p11);
-        depth.AddTriangle(p00, p11, p01);
+        depth.AddCell(p00, p10, p11, p01);
       }
     }
     std::swap(near, far);

@@ -147,6 +147,89 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
   if (right >= left) Reach({left, topRow, right + 1, bottomRow + 1});
 }
 
+namespace {
+
+// The centre's depth on the plane through the triangle's corners, as
+// FillTriangle works out a pixel's, where the centre lies in the triangle
+// (its edges and a hair around them included); NaN where it does not and
+// where the triangle has no area.
+inline double DepthInTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                              double column, double row) {
+  const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (area == 0 || !std::isfinite(area)) return NAN;
+  const double side = area > 0 ? 1 : -1;
+  // Each edge's signed area with the centre, on the side of the triangle's
+  // inside, against the slack of a hair's breadth times the edge's length.
+  const auto within = [&](const DepthCorner& p, const DepthCorner& q) {
+    const double ex = q.x - p.x, ey = q.y - p.y;
+    const double cross = side * (ex * (row - p.y) - ey * (column - p.x));
+    return cross >= -DepthBuffer::HairPixels * (std::fabs(ex) + std::fabs(ey));
+  };
+  if (!within(a, b) || !within(b, c) || !within(c, a)) return NAN;
+  const double perArea = 1 / area;
+  const double perColumn =
+      ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) * perArea;
+  const double perRow =
+      ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) * perArea;
+  return a.depth + perRow * (row - a.y) + perColumn * (column - a.x);
+}
+
+}  // namespace
+
+template <typename TakePixel>
+void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                           const DepthCorner& d, TakePixel take) {
+  const double leastX = std::min(std::min(a.x, b.x), std::min(c.x, d.x));
+  const double mostX = std::max(std::max(a.x, b.x), std::max(c.x, d.x));
+  const double leastY = std::min(std::min(a.y, b.y), std::min(c.y, d.y));
+  const double mostY = std::max(std::max(a.y, b.y), std::max(c.y, d.y));
+  // The one whole number in each range, if one only: the floor of the
+  // greatest, at least the least and less than one above it. Bounds that
+  // are not finite fail the test and go the general way.
+  const double column = std::floor(mostX), row = std::floor(mostY);
+  if (!(column >= leastX && column - 1 < leastX && row >= leastY && row - 1 < leastY)) {
+    FillTriangle(a, b, c, take);
+    FillTriangle(a, c, d, take);
+    return;
+  }
+  if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
+  // The centre's side of the diagonal, against b's: the first triangle
+  // holds it on b's side, the second on the other, both on the diagonal.
+  const double dx = c.x - a.x, dy = c.y - a.y;
+  const double centre = dx * (row - a.y) - dy * (column - a.x);
+  const double corner = dx * (b.y - a.y) - dy * (b.x - a.x);
+  const bool onDiagonal = std::fabs(centre) <= HairPixels * (std::fabs(dx) + std::fabs(dy));
+  const bool bSide = (centre > 0) == (corner > 0);
+  const double first = onDiagonal || bSide ? DepthInTriangle(a, b, c, column, row) : NAN;
+  const double second = onDiagonal || !bSide ? DepthInTriangle(a, c, d, column, row) : NAN;
+  if (std::isnan(first) && std::isnan(second)) return;
+  const std::size_t pixel = std::size_t(row) * width_ + std::size_t(column);
+  if (!std::isnan(first)) take(pixel, first);
+  if (!std::isnan(second)) take(pixel, second);
+  const auto x = std::int32_t(column), y = std::int32_t(row);
+  Reach({x, y, x + 1, y + 1});
+}
+
+void DepthBuffer::AddCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                          const DepthCorner& d) {
+  FillCell(a, b, c, d, [depth = depth_.data()](std::size_t pixel, double nearness) {
+    depth[pixel] = std::max(depth[pixel], nearness);
+  });
+}
+
+void DepthBuffer::AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                               const DepthCorner& d, std::int32_t owner) {
+  if (owner_.empty()) owner_.assign(depth_.size(), NoOwner);
+  FillCell(a, b, c, d,
+           [depth = depth_.data(), owners = owner_.data(), owner](std::size_t pixel,
+                                                                   double nearness) {
+             if (nearness > depth[pixel]) {
+               depth[pixel] = nearness;
+               owners[pixel] = owner;
+             }
+           });
+}
+
 void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
   FillTriangle(a, b, c, [depth = depth_.data()](std::size_t pixel, double nearness) {
     depth[pixel] = std::max(depth[pixel], nearness);

@@ -56,6 +56,20 @@ class DepthBuffer {
   // triangle's owner, a number of the caller's.
   void AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                         std::int32_t owner);
+  // The two triangles of a grid cell, (a, b, c) then (a, c, d), split along
+  // its diagonal from a to c, as AddTriangle (AddOwnedTriangle) adds them;
+  // but a cell whose corners' bounds hold one pixel centre, the commonest
+  // cell of a grid finer than the pixels, has that centre tested directly:
+  // against the diagonal first, then against the edges of the triangle on
+  // its side (both where it lies on the diagonal), with a hair's breadth of
+  // slack (HairPixels) so that a centre on an edge that two cells share goes
+  // to either or both, never to neither. Its depth is the plane's, worked
+  // out as for any pixel.
+  void AddCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+               const DepthCorner& d);
+  void AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                    const DepthCorner& d, std::int32_t owner);
+  static constexpr double HairPixels = 1e-9;
   // Adds what `later` holds, a buffer of the same size (and direction) filled
   // with triangles that come after all of this one's: every pixel where it is
   // strictly nearer takes its depth and owner. The result is the one of
@@ -86,6 +100,9 @@ class DepthBuffer {
   std::vector<double> depth_;
   std::vector<std::int32_t> owner_;  // sized at the first owned triangle
   ViewingDirection direction_{0, 0, 1};
+  template <typename TakePixel>
+  void FillCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                const DepthCorner& d, TakePixel take);
   void Reach(const PixelRect& rect);
 
   PixelRect reached_;  // the bounds of the pixels triangles reached since the reset

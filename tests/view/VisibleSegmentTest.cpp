@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -90,6 +91,108 @@ TEST(DepthBuffer, TwoPartsPutTogetherAreOneBufferGivenEveryTriangleInOrder) {
       for (int column = 0; column < 20; ++column) {
         EXPECT_EQ(earlier.Nearest(column, row), whole.Nearest(column, row));
         EXPECT_EQ(earlier.Owner(column, row), whole.Owner(column, row)) << column << ", " << row;
+      }
+    }
+  }
+}
+
+// Cells added whole are their triangles added one by one, at every pixel
+// centre that lies clear of the triangles' edges (on an edge either answer
+// is right): cells of every size, from well under a pixel to several, some
+// left out, some off the raster, some folded over others.
+TEST(DepthBuffer, CellsAreTheirTrianglesClearOfTheirEdges) {
+  struct Grid {
+    double size;    // pixels between neighbouring corners
+    double jitter;  // how far a corner strays from its place, in pixels
+  };
+  unsigned seed = 99;
+  const auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) % 65536) / 65536;
+  };
+  for (const Grid grid : {Grid{0.37, 0.15}, Grid{0.8, 0.3}, Grid{1.7, 0.6}, Grid{3.1, 2.5}}) {
+    SCOPED_TRACE(grid.size);
+    const int lines = int(40 / grid.size) + 2, width = 32, height = 24;
+    std::vector<std::vector<DepthCorner>> corners(lines);
+    for (int i = 0; i < lines; ++i) {
+      for (int k = 0; k < lines; ++k) {
+        corners[i].push_back({-4 + k * grid.size + grid.jitter * (random() - 0.5),
+                              -4 + i * grid.size + grid.jitter * (random() - 0.5), random() * 3});
+      }
+    }
+    DepthBuffer cells, triangles, plainCells, plainTriangles;
+    for (DepthBuffer* buffer : {&cells, &triangles, &plainCells, &plainTriangles})
+      buffer->Reset(width, height, {0, 0, 1});
+    std::vector<std::array<DepthCorner, 3>> all;
+    for (int i = 0; i + 1 < lines; ++i) {
+      for (int k = 0; k + 1 < lines; ++k) {
+        if (random() < 0.05) continue;  // left out
+        const DepthCorner a = corners[i][k], b = corners[i + 1][k], c = corners[i + 1][k + 1],
+                          d = corners[i][k + 1];
+        const auto owner = std::int32_t(i * (lines - 1) + k);
+        cells.AddOwnedCell(a, b, c, d, owner);
+        plainCells.AddCell(a, b, c, d);
+        triangles.AddOwnedTriangle(a, b, c, owner);
+        triangles.AddOwnedTriangle(a, c, d, owner);
+        plainTriangles.AddTriangle(a, b, c);
+        plainTriangles.AddTriangle(a, c, d);
+        all.push_back({a, b, c});
+        all.push_back({a, c, d});
+      }
+    }
+    // Within a millionth of a pixel of an edge, either answer is right.
+    const auto onAnEdge = [&](double px, double py) {
+      for (const auto& t : all) {
+        for (int e = 0; e < 3; ++e) {
+          const DepthCorner &p = t[e], &q = t[(e + 1) % 3];
+          const double length = std::hypot(q.x - p.x, q.y - p.y);
+          const double along = ((px - p.x) * (q.x - p.x) + (py - p.y) * (q.y - p.y)) / length;
+          const double across = ((q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x)) / length;
+          if (std::abs(across) < 1e-6 && along > -1e-6 && along < length + 1e-6) return true;
+        }
+      }
+      return false;
+    };
+    int compared = 0, drawn = 0;
+    const PixelRect reached = cells.Reached();
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        if (cells.Owner(column, row) != DepthBuffer::NoOwner) {
+          ++drawn;
+          EXPECT_TRUE(column >= reached.left && column < reached.right && row >= reached.top &&
+                      row < reached.bottom);
+        }
+        if (onAnEdge(column, row)) continue;
+        ++compared;
+        EXPECT_EQ(cells.Owner(column, row), triangles.Owner(column, row)) << column << ", " << row;
+        EXPECT_EQ(cells.Nearest(column, row), triangles.Nearest(column, row));
+        EXPECT_EQ(plainCells.Nearest(column, row), plainTriangles.Nearest(column, row));
+      }
+    }
+    EXPECT_GT(compared, width * height / 2);
+    EXPECT_GT(drawn, width * height / 2);
+  }
+}
+
+// Cells tiling an area with their corners on the pixels' edges and centres,
+// so that many centres lie exactly on edges two cells share, or on a cell's
+// diagonal: every centre inside the area goes to some cell.
+TEST(DepthBuffer, CellsThatTileAnAreaLeaveNoCentreOut) {
+  for (const double size : {0.5, 0.25, 1.0 / 3, 0.75}) {
+    SCOPED_TRACE(size);
+    const int lines = int(std::lround(12 / size)) + 1;
+    DepthBuffer depth;
+    depth.Reset(20, 20, {0, 0, 1});
+    const auto corner = [&](int i, int k) { return DepthCorner{2 + k * size, 3 + i * size, 1}; };
+    for (int i = 0; i + 1 < lines; ++i) {
+      for (int k = 0; k + 1 < lines; ++k) {
+        depth.AddOwnedCell(corner(i, k), corner(i + 1, k), corner(i + 1, k + 1), corner(i, k + 1),
+                           i * (lines - 1) + k);
+      }
+    }
+    for (int row = 3; row <= 15; ++row) {
+      for (int column = 2; column <= 14; ++column) {
+        EXPECT_NE(depth.Owner(column, row), DepthBuffer::NoOwner) << column << ", " << row;
       }
     }
   }
