@@ -34,7 +34,9 @@ struct CornerLine {
 
   // Line i's corners: the picture points of the whole line at once in
   // doubles, which place the cells' depths closely enough, at a fraction of
-  // the extended arithmetic's cost.
+  // the extended arithmetic's cost. The floors are exact wherever a cell
+  // may reach the raster: a cell whose coordinates all lie beyond 2^51 in
+  // magnitude holds no pixel of it either way.
   void Fill(const PictureContext& context, int i) {
     const int lines = context.Lines();
     for (std::vector<double>* values : {&x, &y, &depth, &floorX, &floorY}) values->resize(lines);
@@ -43,13 +45,13 @@ struct CornerLine {
     const double* z = heights.LineZ(i);
     context.canvas.QuickPicturePoints(context.grid.XTerms(i), context.grid.QuickYTerms(), z,
                                       lines, x.data(), y.data());
+    View3D::QuickFloors(x.data(), lines, floorX.data());
+    View3D::QuickFloors(y.data(), lines, floorY.data());
     // ViewingDirection::DepthOf's sums, in its order.
-    const double xDepth = towards.x * heights.X(i);
-    for (int k = 0; k < lines; ++k) {
-      depth[k] = xDepth + towards.y * heights.Y(k) + towards.z * z[k];
-      floorX[k] = std::floor(x[k]);
-      floorY[k] = std::floor(y[k]);
-    }
+    const double xDepth = towards.x * heights.X(i), towardsY = towards.y, towardsZ = towards.z;
+    const double* ys = heights.Ys();
+    double* depths = depth.data();
+    for (int k = 0; k < lines; ++k) depths[k] = xDepth + towardsY * ys[k] + towardsZ * z[k];
   }
 };
 

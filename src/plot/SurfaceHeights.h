@@ -81,6 +81,7 @@ class SurfaceHeights {
   int Lines() const { return lines_; }
   double X(int i) const { return xs_[i]; }
   double Y(int k) const { return ys_[k]; }
+  const double* Ys() const { return ys_.data(); }  // Y of every column, in order
   // The height at (X(i), Y(k)); meaningful only where Defined.
   double Z(int i, int k) const { return zs_[std::size_t(i) * lines_ + k]; }
   bool Defined(int i, int k) const { return defined_[std::size_t(i) * lines_ + k] != 0; }
