@@ -69,10 +69,11 @@ bool MayHoldAPixel(const CornerLine& near, const CornerLine& far, int k) {
   return !(floorX < leastX) && !(floorY < leastY);
 }
 
-// The rows of cells [first, end) into the buffer, each pixel noting its
-// cell, i * (lines - 1) + k, where owned. A cell is drawn where its four
-// corners are defined.
-void FillCells(const PictureContext& context, DepthBuffer& depth, int first, int end, bool owned) {
+// The rows of cells [first, end) into the buffer (or a band of its rows),
+// each pixel noting its cell, i * (lines - 1) + k, where owned. A cell is
+// drawn where its four corners are defined.
+template <typename Target>
+void FillCells(const PictureContext& context, Target& depth, int first, int end, bool owned) {
   if (end <= first) return;
   const int lines = context.Lines();
   const SurfaceHeights& heights = context.heights;
@@ -117,9 +118,26 @@ void FillCellDepths(PictureContext& context, bool owned) {
   const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
   const int rows = std::max(evaluated - 1, 0);
   if (std::size_t(rows) * lines < CellsForTwoThreads) {
-    // A second thread would cost more than it saves, even where few cells
-    // cover many pixels: it needs a buffer of its own, cleared and merged.
-    FillCells(context, depth, 0, rows, owned);
+    // Few cells, each covering many pixels: two threads each take every
+    // cell, one for the upper half of the raster's rows and one for the
+    // lower, in the very buffer.
+    const std::int32_t middle = image.Height() / 2;
+    DepthBuffer::Rows upper(depth, 0, middle, owned), lower(depth, middle, image.Height(), owned);
+    const auto fillLower = [&] { FillCells(context, lower, 0, rows, owned); };
+    std::jthread second;
+    try {
+      second = std::jthread(fillLower);
+    } catch (const std::system_error&) {
+      // No thread to be had: the lower band follows on this one.
+    }
+    FillCells(context, upper, 0, rows, owned);
+    if (second.joinable()) {
+      second.join();
+    } else {
+      fillLower();
+    }
+    depth.Join(upper);
+    depth.Join(lower);
     return;
   }
   // The rows of cells in two parts, in order: the first into the depth

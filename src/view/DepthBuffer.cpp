@@ -46,12 +46,13 @@ void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
   reached_ = {};
 }
 
-void DepthBuffer::Reach(const PixelRect& rect) {
-  reached_ = reached_.Empty() ? rect
-                              : PixelRect{std::min(reached_.left, rect.left),
-                                          std::min(reached_.top, rect.top),
-                                          std::max(reached_.right, rect.right),
-                                          std::max(reached_.bottom, rect.bottom)};
+void DepthBuffer::Reach(PixelRect& reached, const PixelRect& rect) {
+  if (rect.Empty()) return;
+  reached = reached.Empty() ? rect
+                            : PixelRect{std::min(reached.left, rect.left),
+                                        std::min(reached.top, rect.top),
+                                        std::max(reached.right, rect.right),
+                                        std::max(reached.bottom, rect.bottom)};
 }
 
 ViewingDirection::ViewingDirection(const View3D& view)
@@ -74,7 +75,7 @@ double ColumnsPerRow(const DepthCorner& p, const DepthCorner& q) {
 // ones, the upper one above the middle corner and the lower one from it on.
 template <typename TakePixel>
 void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
-                               TakePixel take) {
+                               TakePixel take, const Window& window) {
   // A sum of values is finite only when each of them is (or, beyond the
   // double range, not: such a triangle lies far off the raster anyway).
   if (!std::isfinite(a.x + a.y + a.depth + b.x + b.y + b.depth + c.x + c.y + c.depth)) return;
@@ -87,8 +88,8 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
   if (middle->y < top->y) std::swap(top, middle);
   if (bottom->y < middle->y) std::swap(middle, bottom);
   if (middle->y < top->y) std::swap(top, middle);
-  const double firstRow = std::max(std::ceil(top->y), 0.0);
-  const double lastRow = std::min(std::floor(bottom->y), height_ - 1.0);
+  const double firstRow = std::max(std::ceil(top->y), double(window.top));
+  const double lastRow = std::min(std::floor(bottom->y), window.bottom - 1.0);
   if (firstRow > lastRow) return;
   const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   if (area == 0 || !std::isfinite(area)) return;
@@ -144,7 +145,7 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
     if (topRow < 0) topRow = std::int32_t(row);
     bottomRow = std::int32_t(row);
   }
-  if (right >= left) Reach({left, topRow, right + 1, bottomRow + 1});
+  if (right >= left) Reach(window.reached, {left, topRow, right + 1, bottomRow + 1});
 }
 
 namespace {
@@ -178,7 +179,7 @@ inline double DepthInTriangle(const DepthCorner& a, const DepthCorner& b, const 
 
 template <typename TakePixel>
 void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
-                           const DepthCorner& d, TakePixel take) {
+                           const DepthCorner& d, TakePixel take, const Window& window) {
   const double leastX = std::min(std::min(a.x, b.x), std::min(c.x, d.x));
   const double mostX = std::max(std::max(a.x, b.x), std::max(c.x, d.x));
   const double leastY = std::min(std::min(a.y, b.y), std::min(c.y, d.y));
@@ -188,11 +189,11 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
   // are not finite fail the test and go the general way.
   const double column = std::floor(mostX), row = std::floor(mostY);
   if (!(column >= leastX && column - 1 < leastX && row >= leastY && row - 1 < leastY)) {
-    FillTriangle(a, b, c, take);
-    FillTriangle(a, c, d, take);
+    FillTriangle(a, b, c, take, window);
+    FillTriangle(a, c, d, take, window);
     return;
   }
-  if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
+  if (column < 0 || column >= width_ || row < window.top || row >= window.bottom) return;
   // The centre's side of the diagonal, against b's: the first triangle
   // holds it on b's side, the second on the other, both on the diagonal.
   const double dx = c.x - a.x, dy = c.y - a.y;
@@ -207,46 +208,46 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
   if (!std::isnan(first)) take(pixel, first);
   if (!std::isnan(second)) take(pixel, second);
   const auto x = std::int32_t(column), y = std::int32_t(row);
-  Reach({x, y, x + 1, y + 1});
+  Reach(window.reached, {x, y, x + 1, y + 1});
 }
 
 void DepthBuffer::AddCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                           const DepthCorner& d) {
-  FillCell(a, b, c, d, [depth = depth_.data()](std::size_t pixel, double nearness) {
-    depth[pixel] = std::max(depth[pixel], nearness);
-  });
+  FillCell(a, b, c, d, KeepNearer(), Whole());
 }
 
 void DepthBuffer::AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                                const DepthCorner& d, std::int32_t owner) {
-  if (owner_.empty()) owner_.assign(depth_.size(), NoOwner);
-  FillCell(a, b, c, d,
-           [depth = depth_.data(), owners = owner_.data(), owner](std::size_t pixel,
-                                                                   double nearness) {
-             if (nearness > depth[pixel]) {
-               depth[pixel] = nearness;
-               owners[pixel] = owner;
-             }
-           });
+  PrepareOwners();
+  FillCell(a, b, c, d, TakeIfNearer(owner), Whole());
 }
 
 void DepthBuffer::AddTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c) {
-  FillTriangle(a, b, c, [depth = depth_.data()](std::size_t pixel, double nearness) {
-    depth[pixel] = std::max(depth[pixel], nearness);
-  });
+  FillTriangle(a, b, c, KeepNearer(), Whole());
 }
 
 void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                                    std::int32_t owner) {
-  if (owner_.empty()) owner_.assign(depth_.size(), NoOwner);
-  FillTriangle(
-      a, b, c,
-      [depth = depth_.data(), owners = owner_.data(), owner](std::size_t pixel, double nearness) {
-        if (nearness > depth[pixel]) {
-          depth[pixel] = nearness;
-          owners[pixel] = owner;
-        }
-      });
+  PrepareOwners();
+  FillTriangle(a, b, c, TakeIfNearer(owner), Whole());
+}
+
+DepthBuffer::Rows::Rows(DepthBuffer& buffer, std::int32_t top, std::int32_t bottom, bool owned)
+    : buffer_(buffer),
+      top_(std::clamp(top, 0, buffer.height_)),
+      bottom_(std::clamp(bottom, top_, buffer.height_)) {
+  if (owned) buffer_.PrepareOwners();
+}
+
+void DepthBuffer::Rows::AddCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                                const DepthCorner& d) {
+  buffer_.FillCell(a, b, c, d, buffer_.KeepNearer(), {top_, bottom_, reached_});
+}
+
+void DepthBuffer::Rows::AddOwnedCell(const DepthCorner& a, const DepthCorner& b,
+                                     const DepthCorner& c, const DepthCorner& d,
+                                     std::int32_t owner) {
+  buffer_.FillCell(a, b, c, d, buffer_.TakeIfNearer(owner), {top_, bottom_, reached_});
 }
 
 // A pixel's depth is the greatest of its triangles', and its owner the first

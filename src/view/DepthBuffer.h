@@ -6,6 +6,7 @@
 // its two rows (Pxu, Pyu, Pzu) x (Pxv, Pyv, Pzv): the direction from the
 // picture towards the viewer, so a larger depth is nearer.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -70,6 +71,26 @@ class DepthBuffer {
   void AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                     const DepthCorner& d, std::int32_t owner);
   static constexpr double HairPixels = 1e-9;
+  // A band of the buffer's rows, [top, bottom), to which cells are added as
+  // to the buffer but only within the band, noting what they reach in the
+  // band. Bands that split the rows, each given every cell in order on a
+  // thread of its own, fill the buffer as one thread would; Join then notes
+  // what each reached. Made before the threads start.
+  class Rows {
+   public:
+    Rows(DepthBuffer& buffer, std::int32_t top, std::int32_t bottom, bool owned);
+    void AddCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                 const DepthCorner& d);
+    void AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
+                      const DepthCorner& d, std::int32_t owner);
+
+   private:
+    friend class DepthBuffer;
+    DepthBuffer& buffer_;
+    std::int32_t top_, bottom_;
+    PixelRect reached_;
+  };
+  void Join(const Rows& rows) { Reach(rows.reached_); }
   // Adds what `later` holds, a buffer of the same size (and direction) filled
   // with triangles that come after all of this one's: every pixel where it is
   // strictly nearer takes its depth and owner. The result is the one of
@@ -93,17 +114,42 @@ class DepthBuffer {
 
  private:
   std::int32_t width_ = 0, height_ = 0;
+  // The rows a fill may write and where it notes what it reached.
+  struct Window {
+    std::int32_t top, bottom;
+    PixelRect& reached;
+  };
+  Window Whole() { return {0, height_, reached_}; }
   template <typename TakePixel>
   void FillTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
-                    TakePixel take);
+                    TakePixel take, const Window& window);
+  // The owner of every pixel, NoOwner until a triangle takes it.
+  void PrepareOwners() {
+    if (owner_.empty()) owner_.assign(depth_.size(), NoOwner);
+  }
+  auto KeepNearer() {
+    return [depth = depth_.data()](std::size_t pixel, double nearness) {
+      depth[pixel] = std::max(depth[pixel], nearness);
+    };
+  }
+  auto TakeIfNearer(std::int32_t owner) {
+    return [depth = depth_.data(), owners = owner_.data(), owner](std::size_t pixel,
+                                                                   double nearness) {
+      if (nearness > depth[pixel]) {
+        depth[pixel] = nearness;
+        owners[pixel] = owner;
+      }
+    };
+  }
 
   std::vector<double> depth_;
   std::vector<std::int32_t> owner_;  // sized at the first owned triangle
   ViewingDirection direction_{0, 0, 1};
   template <typename TakePixel>
   void FillCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
-                const DepthCorner& d, TakePixel take);
-  void Reach(const PixelRect& rect);
+                const DepthCorner& d, TakePixel take, const Window& window);
+  static void Reach(PixelRect& reached, const PixelRect& rect);
+  void Reach(const PixelRect& rect) { Reach(reached_, rect); }
 
   PixelRect reached_;  // the bounds of the pixels triangles reached since the reset
 };

@@ -174,6 +174,53 @@ TEST(DepthBuffer, CellsAreTheirTrianglesClearOfTheirEdges) {
   }
 }
 
+// Bands of rows, each given every cell, fill the buffer as the whole buffer
+// given the cells does: every pixel's depth and owner, and what was reached,
+// wherever the bands split the rows (a split on a cell's only centre, a band
+// with no rows, the whole in one band).
+TEST(DepthBuffer, BandsOfRowsFillTheBufferAsTheWholeDoes) {
+  unsigned seed = 7;
+  const auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) % 65536) / 65536;
+  };
+  struct Cell {
+    DepthCorner a, b, c, d;
+  };
+  std::vector<Cell> cells;
+  for (int n = 0; n < 80; ++n) {
+    const double x = random() * 30 - 3, y = random() * 22 - 3, size = random() < 0.5 ? 0.7 : 6;
+    const double depth = std::floor(random() * 3);  // few depths: ties between cells
+    cells.push_back({{x, y, depth},
+                     {x + size * random(), y + size, depth + random()},
+                     {x + size, y + size * random() + size, depth},
+                     {x + size * (0.5 + random()), y - size * random(), depth}});
+  }
+  DepthBuffer whole;
+  whole.Reset(28, 20, {0, 0, 1});
+  for (std::size_t n = 0; n < cells.size(); ++n)
+    whole.AddOwnedCell(cells[n].a, cells[n].b, cells[n].c, cells[n].d, std::int32_t(n));
+  for (const std::int32_t split : {0, 1, 7, 10, 19, 20}) {
+    SCOPED_TRACE(split);
+    DepthBuffer banded;
+    banded.Reset(28, 20, {0, 0, 1});
+    DepthBuffer::Rows upper(banded, 0, split, true), lower(banded, split, 20, true);
+    for (DepthBuffer::Rows* rows : {&lower, &upper}) {
+      for (std::size_t n = 0; n < cells.size(); ++n)
+        rows->AddOwnedCell(cells[n].a, cells[n].b, cells[n].c, cells[n].d, std::int32_t(n));
+    }
+    banded.Join(upper);
+    banded.Join(lower);
+    EXPECT_EQ(banded.Reached(), whole.Reached());
+    for (int row = 0; row < 20; ++row) {
+      for (int column = 0; column < 28; ++column) {
+        EXPECT_EQ(banded.Nearest(column, row), whole.Nearest(column, row));
+        EXPECT_EQ(banded.Owner(column, row), whole.Owner(column, row)) << column << ", " << row;
+      }
+    }
+  }
+}
+
 // Cells tiling an area with their corners on the pixels' edges and centres,
 // so that many centres lie exactly on edges two cells share, or on a cell's
 // diagonal: every centre inside the area goes to some cell.
