@@ -194,15 +194,16 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
     return;
   }
   if (column < 0 || column >= width_ || row < window.top || row >= window.bottom) return;
-  // The centre's side of the diagonal, against b's: the first triangle
-  // holds it on b's side, the second on the other, both on the diagonal.
+  // The centre's side of the diagonal, against b's and d's: the first
+  // triangle may hold it on b's side, the second on d's (both where the
+  // cell is folded over its diagonal, or the centre lies on it).
   const double dx = c.x - a.x, dy = c.y - a.y;
   const double centre = dx * (row - a.y) - dy * (column - a.x);
-  const double corner = dx * (b.y - a.y) - dy * (b.x - a.x);
   const bool onDiagonal = std::fabs(centre) <= HairPixels * (std::fabs(dx) + std::fabs(dy));
-  const bool bSide = (centre > 0) == (corner > 0);
+  const bool bSide = (centre > 0) == (dx * (b.y - a.y) - dy * (b.x - a.x) > 0);
+  const bool dSide = (centre > 0) == (dx * (d.y - a.y) - dy * (d.x - a.x) > 0);
   const double first = onDiagonal || bSide ? DepthInTriangle(a, b, c, column, row) : NAN;
-  const double second = onDiagonal || !bSide ? DepthInTriangle(a, c, d, column, row) : NAN;
+  const double second = onDiagonal || dSide ? DepthInTriangle(a, c, d, column, row) : NAN;
   if (std::isnan(first) && std::isnan(second)) return;
   const std::size_t pixel = std::size_t(row) * width_ + std::size_t(column);
   if (!std::isnan(first)) take(pixel, first);

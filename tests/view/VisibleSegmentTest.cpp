@@ -110,7 +110,9 @@ TEST(DepthBuffer, CellsAreTheirTrianglesClearOfTheirEdges) {
     seed = seed * 1103515245u + 12345u;
     return double((seed >> 8) % 65536) / 65536;
   };
-  for (const Grid grid : {Grid{0.37, 0.15}, Grid{0.8, 0.3}, Grid{1.7, 0.6}, Grid{3.1, 2.5}}) {
+  // The jitter of the second grid often folds a cell over its diagonal.
+  for (const Grid grid : {Grid{0.37, 0.15}, Grid{0.6, 0.9}, Grid{0.8, 0.3}, Grid{1.7, 0.6},
+                          Grid{3.1, 2.5}}) {
     SCOPED_TRACE(grid.size);
     const int lines = int(40 / grid.size) + 2, width = 32, height = 24;
     std::vector<std::vector<DepthCorner>> corners(lines);
