@@ -10,10 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
-
 #include "plot/PictureLayers.h"
+#include "plot/TwoThreads.h"
 
 namespace zsurf {
 
@@ -123,19 +121,8 @@ void FillCellDepths(PictureContext& context, bool owned) {
     // lower, in the very buffer.
     const std::int32_t middle = image.Height() / 2;
     DepthBuffer::Rows upper(depth, 0, middle, owned), lower(depth, middle, image.Height(), owned);
-    const auto fillLower = [&] { FillCells(context, lower, 0, rows, owned); };
-    std::jthread second;
-    try {
-      second = std::jthread(fillLower);
-    } catch (const std::system_error&) {
-      // No thread to be had: the lower band follows on this one.
-    }
-    FillCells(context, upper, 0, rows, owned);
-    if (second.joinable()) {
-      second.join();
-    } else {
-      fillLower();
-    }
+    OnTwoThreads([&] { FillCells(context, upper, 0, rows, owned); },
+                 [&] { FillCells(context, lower, 0, rows, owned); });
     depth.Join(upper);
     depth.Join(lower);
     return;
@@ -146,19 +133,8 @@ void FillCellDepths(PictureContext& context, bool owned) {
   const int middle = (rows + 1) / 2;
   DepthBuffer& later = context.laterDepth;
   later.Reset(image.Width(), image.Height(), ViewingDirection(view));
-  const auto fillLater = [&] { FillCells(context, later, middle, rows, owned); };
-  std::jthread second;
-  try {
-    second = std::jthread(fillLater);
-  } catch (const std::system_error&) {
-    // No thread to be had: the later part follows on this one.
-  }
-  FillCells(context, depth, 0, middle, owned);
-  if (second.joinable()) {
-    second.join();
-  } else {
-    fillLater();
-  }
+  OnTwoThreads([&] { FillCells(context, depth, 0, middle, owned); },
+               [&] { FillCells(context, later, middle, rows, owned); });
   depth.TakeNearer(later);
 }
 

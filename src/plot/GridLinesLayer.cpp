@@ -25,11 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "plot/PictureLayers.h"
+#include "plot/TwoThreads.h"
 #include "view/LinePixels.h"
 
 namespace zsurf {
@@ -127,18 +126,7 @@ class GridLines : public PictureLayer {
     const auto constantY = [&] {
       MarkLines(context, false, chosen, !oneColour, context.lineMasks[1]);
     };
-    std::jthread second;
-    try {
-      second = std::jthread(constantY);
-    } catch (const std::system_error&) {
-      // No thread to be had: the second family follows on this one.
-    }
-    constantX();
-    if (second.joinable()) {
-      second.join();
-    } else {
-      constantY();
-    }
+    OnTwoThreads(constantX, constantY);
     PixelMask* masks[] = {&context.lineMasks[0], &context.lineMasks[1]};
     if (oneColour) {
       view.PaintMasks(masks, context.options.Surface

@@ -1,8 +1,8 @@
 #include "plot/ProjectedGrid.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+
+#include "plot/TwoThreads.h"
 
 namespace zsurf {
 
@@ -66,19 +66,8 @@ ProjectedGrid::Band ProjectedGrid::InBands(int first, int end, std::size_t point
   if (end <= first) return {};
   if (std::size_t(end - first) * pointsPerLine < PointsForTwoThreads) return project(first, end);
   const int middle = first + (end - first + 1) / 2;
-  Band later;
-  std::jthread second;
-  try {
-    second = std::jthread([&] { later = project(middle, end); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the second band follows the first on this one.
-  }
-  Band band = project(first, middle);
-  if (second.joinable()) {
-    second.join();
-  } else {
-    later = project(middle, end);
-  }
+  Band band, later;
+  OnTwoThreads([&] { band = project(first, middle); }, [&] { later = project(middle, end); });
   band.Take(later);
   return band;
 }

@@ -24,11 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <system_error>
-#include <thread>
 
 #include "plot/PictureLayers.h"
+#include "plot/TwoThreads.h"
 #include "view/Viridis.h"
 
 namespace zsurf {
@@ -143,18 +141,8 @@ class Surface : public PictureLayer {
     };
     if (reached.Area() >= PixelsForTwoThreads) {
       const std::int32_t middle = reached.top + (reached.bottom - reached.top + 1) / 2;
-      std::jthread second;
-      try {
-        second = std::jthread(paintRows, std::ref(context.cellColours[1]), middle, reached.bottom);
-      } catch (const std::system_error&) {
-        // No thread to be had: the lower band follows on this one.
-      }
-      paintRows(context.cellColours[0], reached.top, middle);
-      if (second.joinable()) {
-        second.join();
-      } else {
-        paintRows(context.cellColours[1], middle, reached.bottom);
-      }
+      OnTwoThreads([&] { paintRows(context.cellColours[0], reached.top, middle); },
+                   [&] { paintRows(context.cellColours[1], middle, reached.bottom); });
     } else {
       paintRows(context.cellColours[0], reached.top, reached.bottom);
     }
