@@ -42,12 +42,7 @@ void ProjectedGrid::PrepareTerms(const View3D& view, const SurfaceHeights& heigh
 
 void ProjectedGrid::Band::Take(const Band& other) {
   fault = fault || other.fault;
-  if (other.bounds.Empty()) return;
-  bounds = bounds.Empty() ? other.bounds
-                          : PixelRect{std::min(bounds.left, other.bounds.left),
-                                      std::min(bounds.top, other.bounds.top),
-                                      std::max(bounds.right, other.bounds.right),
-                                      std::max(bounds.bottom, other.bounds.bottom)};
+  bounds = Joined(bounds, other.bounds);
 }
 
 void ProjectedGrid::Take(const Band& band) {
@@ -111,12 +106,8 @@ void ProjectedGrid::ProjectPoint(const View3D& view, const SurfaceHeights& heigh
       const PixelPoint pixel = pixels_[at];
       if (view.OnImage(pixel)) {
         drawable = 1;
-        band.bounds = band.bounds.Empty()
-                          ? PixelRect{pixel.column, pixel.row, pixel.column + 1, pixel.row + 1}
-                          : PixelRect{std::min(band.bounds.left, pixel.column),
-                                      std::min(band.bounds.top, pixel.row),
-                                      std::max(band.bounds.right, pixel.column + 1),
-                                      std::max(band.bounds.bottom, pixel.row + 1)};
+        band.bounds =
+            Joined(band.bounds, {pixel.column, pixel.row, pixel.column + 1, pixel.row + 1});
       }
     } catch (const FloatingPointFault& error) {
       fault = std::uint8_t(int(error.kind()) + 1);

@@ -47,12 +47,7 @@ void DepthBuffer::Reset(std::int32_t width, std::int32_t height,
 }
 
 void DepthBuffer::Reach(PixelRect& reached, const PixelRect& rect) {
-  if (rect.Empty()) return;
-  reached = reached.Empty() ? rect
-                            : PixelRect{std::min(reached.left, rect.left),
-                                        std::min(reached.top, rect.top),
-                                        std::max(reached.right, rect.right),
-                                        std::max(reached.bottom, rect.bottom)};
+  reached = Joined(reached, rect);
 }
 
 ViewingDirection::ViewingDirection(const View3D& view)

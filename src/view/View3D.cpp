@@ -42,15 +42,6 @@ std::int32_t View3D::MapToRow(double v) const {
 
 namespace {
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
-namespace {
-
 std::size_t StripOf(std::int32_t row) {
   return std::min<std::size_t>(std::size_t(row / RasterChanges::StripRows),
                                RasterChanges::Strips - 1);
@@ -60,7 +51,7 @@ std::size_t StripOf(std::int32_t row) {
 
 void RasterChanges::Add(const PixelRect& rect) {
   if (rect.Empty()) return;
-  drawn = drawn.Empty() ? rect : Union(drawn, rect);
+  drawn = Joined(drawn, rect);
   for (std::size_t strip = StripOf(rect.top); strip <= StripOf(rect.bottom - 1); ++strip) {
     Columns& columns = strips[strip];
     columns = columns.left == columns.right
@@ -129,12 +120,7 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
 void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
   PixelRect bounds;
   for (const PixelMask* mask : masks) {
-    if (mask->bounds.Empty()) continue;
-    bounds = bounds.Empty() ? mask->bounds
-                            : PixelRect{std::min(bounds.left, mask->bounds.left),
-                                        std::min(bounds.top, mask->bounds.top),
-                                        std::max(bounds.right, mask->bounds.right),
-                                        std::max(bounds.bottom, mask->bounds.bottom)};
+    bounds = Joined(bounds, mask->bounds);
   }
   if (bounds.Empty()) return;
   image_.Materialise();
@@ -176,12 +162,7 @@ void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
 void View3D::PaintOrderedMasks(std::span<PixelMask* const> masks) {
   PixelRect bounds;
   for (const PixelMask* mask : masks) {
-    if (mask->bounds.Empty()) continue;
-    bounds = bounds.Empty() ? mask->bounds
-                            : PixelRect{std::min(bounds.left, mask->bounds.left),
-                                        std::min(bounds.top, mask->bounds.top),
-                                        std::max(bounds.right, mask->bounds.right),
-                                        std::max(bounds.bottom, mask->bounds.bottom)};
+    bounds = Joined(bounds, mask->bounds);
   }
   if (bounds.Empty()) return;
   image_.Materialise();

@@ -54,6 +54,13 @@ struct PixelRect {
   std::int64_t Area() const { return std::int64_t(right - left) * (bottom - top); }
   bool operator==(const PixelRect&) const = default;
 };
+// The bounds of both rectangles; an empty one adds nothing.
+inline PixelRect Joined(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
 
 // What was written into the raster since it was last asked: whether it was
 // cleared, and to which colour, the bounds of everything drawn since, and
