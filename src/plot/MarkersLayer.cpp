@@ -16,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-#include "numeric/FloatingPointFault.h"
 #include "plot/PictureLayers.h"
 #include "plot/PointLookup.h"
 
@@ -73,24 +72,11 @@ class Markers : public PictureLayer {
     bool hidden = false;
   };
 
-  static std::optional<double> HeightAt(View3D& view, const DecodedProgram& program, double x,
-                                        double y) {
-    view.VarX = x;
-    view.VarY = y;
-    try {
-      const EvaluationResult result = view.EvaluateFormula(program);
-      if (result.Error || !std::isfinite(result.Value)) return std::nullopt;
-      return result.Value;
-    } catch (const FloatingPointFault&) {
-      return std::nullopt;
-    }
-  }
-
   // The marker's point and where it lies in the picture; nothing where it is
   // not drawn.
   static std::optional<Shown> Place(PictureContext& context, const MarkerPoint& marker) {
     View3D& view = context.canvas;
-    const std::optional<double> z = HeightAt(view, context.heights.Program(), marker.x, marker.y);
+    const std::optional<double> z = FiniteValueAt(view, context.heights.Program(), marker.x, marker.y);
     if (!z) return std::nullopt;
     const SpacePoint point{marker.x, marker.y, *z};
     const PicturePoint p = view.UnroundedPictureOf(point);

@@ -13,18 +13,6 @@ namespace zsurf {
 
 namespace {
 
-std::optional<double> ValueAt(View3D& view, const DecodedProgram& program, double x, double y) {
-  view.VarX = x;
-  view.VarY = y;
-  try {
-    const EvaluationResult result = view.EvaluateFormula(program);
-    if (result.Error || !std::isfinite(result.Value)) return std::nullopt;
-    return result.Value;
-  } catch (const FloatingPointFault&) {
-    return std::nullopt;
-  }
-}
-
 struct Corner {
   PicturePoint p;
   double depth;
@@ -123,7 +111,7 @@ std::optional<SurfacePointUnder> MovedOntoThePoint(View3D& view, const SurfaceHe
   const double hy = (heights.Y(best->k + 1) - heights.Y(best->k)) * 1e-6;
   double x = best->x, y = best->y;
   const auto picture = [&](double px, double py) -> std::optional<PicturePoint> {
-    const std::optional<double> z = ValueAt(view, program, px, py);
+    const std::optional<double> z = FiniteValueAt(view, program, px, py);
     if (!z) return std::nullopt;
     return view.UnroundedPictureOf({px, py, *z});
   };
@@ -149,13 +137,13 @@ std::optional<SurfacePointUnder> MovedOntoThePoint(View3D& view, const SurfaceHe
     x = nx;
     y = ny;
   }
-  const std::optional<double> z = ValueAt(view, program, x, y);
+  const std::optional<double> z = FiniteValueAt(view, program, x, y);
   if (z) {
     best->x = x;
     best->y = y;
     best->z = *z;
   } else {
-    const std::optional<double> z0 = ValueAt(view, program, best->x, best->y);
+    const std::optional<double> z0 = FiniteValueAt(view, program, best->x, best->y);
     if (!z0) {
       view.VarX = savedX;
       view.VarY = savedY;
@@ -170,6 +158,19 @@ std::optional<SurfacePointUnder> MovedOntoThePoint(View3D& view, const SurfaceHe
 }
 
 }  // namespace
+
+std::optional<double> FiniteValueAt(View3D& view, const DecodedProgram& program, double x,
+                                    double y) {
+  view.VarX = x;
+  view.VarY = y;
+  try {
+    const EvaluationResult result = view.EvaluateFormula(program);
+    if (result.Error || !std::isfinite(result.Value)) return std::nullopt;
+    return result.Value;
+  } catch (const FloatingPointFault&) {
+    return std::nullopt;
+  }
+}
 
 std::optional<SurfacePointUnder> SurfacePointAt(View3D& view, const SurfaceHeights& heights,
                                                 double column, double row) {

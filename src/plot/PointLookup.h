@@ -22,6 +22,12 @@ struct SurfacePointUnder {
   double offset = 0;
 };
 
+// f(x, y) through a heights' compiled formula with the view's other
+// variables (the view keeps x and y): nothing where the evaluation fails or
+// gives a value that is not finite.
+std::optional<double> FiniteValueAt(View3D& view, const DecodedProgram& program, double x,
+                                    double y);
+
 // The surface's point at the picture point (column, row; a pixel's centre is
 // its whole column and row), on the heights evaluated so far with the view's
 // projection and viewport; nothing off the surface. Evaluates the heights'
