@@ -5,25 +5,19 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QSpinBox>
-#include <QTimer>
-#include <atomic>
 #include <exception>
-#include <limits>
-#include <thread>
 
 #include "panel/AnimationFiles.h"
 #include "panel/ControlPanel.h"
 #include "panel/FieldText.h"
+#include "panel/SavingAside.h"
 #include "ui_ControlPanel.h"
 #include "view/LabelPainter.h"
 
@@ -36,9 +30,6 @@ int lastFrames = 20;
 int lastDelayMs = DefaultFrameDelayMs;
 QString lastAnimationFolder;
 
-// An animation that takes longer than this shows its progress, with a
-// Cancel button; a shorter one shows nothing and only holds back the input.
-constexpr int ProgressAfterMs = 400;
 
 // Asks for the number of frames and each one's time; false when cancelled.
 bool AskFramesAndDelay(QWidget* parent, const QString& from, const QString& to, int& frames,
@@ -76,60 +67,23 @@ bool AskFramesAndDelay(QWidget* parent, const QString& from, const QString& to, 
 AnimationOutcome WriteAnimationAside(QWidget* parent, const QString& path, QSize size,
                                      const PlotFields& fields, const PictureOptions& options,
                                      const std::vector<std::string>& texts, int delayMs) {
-  std::atomic<bool> cancel = false, done = false;
-  std::atomic<int> framesDone = 0;
   AnimationOutcome outcome;
   // The thread works on copies of the fields and options, so nothing it
   // reads changes under it.
-  std::thread writer([&, fields, options] {
+  SaveAside(parent, path, int(texts.size()), [&, fields, options](SavingProgress& progress) {
     try {
       View3D view;
       view.SetImageSize(size.width(), size.height());
       QtLabelPainter labels;
       view.SetLabelPainter(&labels);
       outcome = WriteAnimation(path, view, fields, options, texts, delayMs, [&](int frames) {
-        framesDone = frames;
-        return !cancel;
+        progress.done = frames;
+        return !progress.cancel;
       });
     } catch (const std::exception& fault) {
       outcome.WriteError = fault.what();
     }
-    done = true;
   });
-
-  const int frames = int(texts.size());
-  QProgressDialog progress(QString("Saving %1...").arg(QFileInfo(path).fileName()), "Cancel", 0,
-                           frames, parent);
-  progress.setWindowTitle(ApplicationName);
-  progress.setWindowModality(Qt::ApplicationModal);
-  progress.setAutoReset(false);
-  progress.setAutoClose(false);
-  progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown below, not by itself
-  QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancel = true; });
-
-  QEventLoop loop;
-  QElapsedTimer clock;
-  clock.start();
-  bool showing = false;
-  QTimer tick;
-  tick.setInterval(20);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (progress.wasCanceled()) cancel = true;
-    if (done || (!showing && clock.elapsed() >= ProgressAfterMs))
-      loop.quit();
-    else if (showing && !cancel)
-      progress.setValue(framesDone);
-  });
-  tick.start();
-  // First without the user's input, which has no dialog to go to yet.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (!done) {
-    showing = true;
-    progress.setValue(framesDone);
-    progress.show();
-    loop.exec();
-  }
-  writer.join();
   return outcome;
 }
 

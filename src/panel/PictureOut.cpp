@@ -5,25 +5,19 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QProgressDialog>
-#include <QTimer>
 #include <array>
-#include <atomic>
 #include <exception>
-#include <limits>
-#include <thread>
 
 #include "export/LoadExport.h"
 #include "panel/ControlPanel.h"
 #include "panel/PictureFiles.h"
+#include "panel/SavingAside.h"
 
 namespace zsurf {
 
@@ -85,10 +79,6 @@ void TControl_Panel::PaintShownPicture(QPainter& painter) {
 
 namespace {
 
-// A picture that takes longer than this to save shows its progress, with a
-// Cancel button; a shorter save shows nothing and only holds back the input.
-constexpr int ProgressAfterMs = 400;
-
 // What the picture on show was drawn from.
 struct Replay {
   PlotFields fields;
@@ -103,10 +93,8 @@ struct Replay {
 // an empty text when written, WriteStopped when cancelled.
 QString SaveVectorsAside(QWidget* parent, const QString& path, PictureFormat format, QSize size,
                          std::optional<Replay> shown) {
-  std::atomic<bool> cancel = false, done = false;
-  std::atomic<int> permille = 0;
   QString error;
-  std::thread writer([&, shown = std::move(shown)] {
+  SaveAside(parent, path, 1000, [&, shown = std::move(shown)](SavingProgress& progress) {
     try {
       PictureRecording recording;
       if (shown) {
@@ -115,47 +103,13 @@ QString SaveVectorsAside(QWidget* parent, const QString& path, PictureFormat for
         DrawPicture(replay, shown->fields, shown->options, shown->polylines, &recording);
       }
       error = WriteVectorPicture(path, format, size, recording, [&](double fraction) {
-        permille = int(fraction * 1000);
-        return !cancel;
+        progress.done = int(fraction * 1000);
+        return !progress.cancel;
       });
     } catch (const std::exception& fault) {
       error = fault.what();
     }
-    done = true;
   });
-
-  QProgressDialog progress(QString("Saving %1...").arg(QFileInfo(path).fileName()), "Cancel", 0,
-                           1000, parent);
-  progress.setWindowTitle(ApplicationName);
-  progress.setWindowModality(Qt::ApplicationModal);
-  progress.setAutoReset(false);
-  progress.setAutoClose(false);
-  progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown below, not by itself
-  QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancel = true; });
-
-  QEventLoop loop;
-  QElapsedTimer clock;
-  clock.start();
-  bool showing = false;
-  QTimer tick;
-  tick.setInterval(20);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (progress.wasCanceled()) cancel = true;
-    if (done || (!showing && clock.elapsed() >= ProgressAfterMs))
-      loop.quit();
-    else if (showing && !cancel)
-      progress.setValue(permille);
-  });
-  tick.start();
-  // First without the user's input, which has no dialog to go to yet.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (!done) {
-    showing = true;
-    progress.setValue(permille);
-    progress.show();
-    loop.exec();
-  }
-  writer.join();
   return error;
 }
 
