@@ -4,9 +4,9 @@
 // solid surface fills it with each pixel's cell as well.
 //
 // A triangle holds a pixel only where a pixel's centre lies in it, and on
-// fine grids most cells hold none: a cell whose corners' bounds hold no
-// centre is passed over with one test on floors worked out once a corner,
-// before either of its triangles is looked at.
+// fine grids most cells hold none: a row of cells is sifted at once for
+// those whose corners' bounds may hold a centre, before any of their
+// triangles is looked at.
 
 #include <algorithm>
 #include <cmath>
@@ -21,30 +21,26 @@ namespace {
 // more than it saves.
 constexpr std::size_t CellsForTwoThreads = 20000;
 
-// The corners of one grid line: picture points, depths and the floors of
-// the picture points, each in an array of its own. A row of cells reads two
-// lines; the corners go a line at a time through two of these, so that they
-// stay in the cache instead of crossing memory for the whole grid.
+// The corners of one grid line: picture points and depths, each in an
+// array of its own. A row of cells reads two lines; the corners go a line at
+// a time through two of these, so that they stay in the cache instead of
+// crossing memory for the whole grid.
 struct CornerLine {
-  std::vector<double> x, y, depth, floorX, floorY;
+  std::vector<double> x, y, depth;
 
   DepthCorner Corner(int k) const { return {x[k], y[k], depth[k]}; }
 
   // Line i's corners: the picture points of the whole line at once in
   // doubles, which place the cells' depths closely enough, at a fraction of
-  // the extended arithmetic's cost. The floors are exact wherever a cell
-  // may reach the raster: a cell whose coordinates all lie beyond 2^51 in
-  // magnitude holds no pixel of it either way.
+  // the extended arithmetic's cost.
   void Fill(const PictureContext& context, int i) {
     const int lines = context.Lines();
-    for (std::vector<double>* values : {&x, &y, &depth, &floorX, &floorY}) values->resize(lines);
+    for (std::vector<double>* values : {&x, &y, &depth}) values->resize(lines);
     const SurfaceHeights& heights = context.heights;
     const ViewingDirection& towards = context.depth.Direction();
     const double* z = heights.LineZ(i);
     context.canvas.QuickPicturePoints(context.grid.XTerms(i), context.grid.QuickYTerms(), z,
                                       lines, x.data(), y.data());
-    View3D::QuickFloors(x.data(), lines, floorX.data());
-    View3D::QuickFloors(y.data(), lines, floorY.data());
     // ViewingDirection::DepthOf's sums, in its order.
     const double xDepth = towards.x * heights.X(i), towardsY = towards.y, towardsZ = towards.z;
     const double* ys = heights.Ys();
@@ -53,23 +49,10 @@ struct CornerLine {
   }
 };
 
-// Whether the bounds of the cell between columns k and k + 1 of two corner
-// lines may hold a pixel's centre (a whole number in each coordinate): the
-// greatest floor at least the least coordinate. Corners that are not finite
-// are let through, for the triangles to refuse.
-bool MayHoldAPixel(const CornerLine& near, const CornerLine& far, int k) {
-  const double leastX = std::min({near.x[k], far.x[k], near.x[k + 1], far.x[k + 1]});
-  const double leastY = std::min({near.y[k], far.y[k], near.y[k + 1], far.y[k + 1]});
-  const double floorX =
-      std::max({near.floorX[k], far.floorX[k], near.floorX[k + 1], far.floorX[k + 1]});
-  const double floorY =
-      std::max({near.floorY[k], far.floorY[k], near.floorY[k + 1], far.floorY[k + 1]});
-  return !(floorX < leastX) && !(floorY < leastY);
-}
-
 // The rows of cells [first, end) into the buffer (or a band of its rows),
 // each pixel noting its cell, i * (lines - 1) + k, where owned. A cell is
-// drawn where its four corners are defined.
+// drawn where its four corners are defined; of those, only the cells whose
+// corners' bounds may hold a pixel centre are looked at.
 template <typename Target>
 void FillCells(const PictureContext& context, Target& depth, int first, int end, bool owned) {
   if (end <= first) return;
@@ -77,13 +60,20 @@ void FillCells(const PictureContext& context, Target& depth, int first, int end,
   const SurfaceHeights& heights = context.heights;
   CornerLine lineA, lineB;
   CornerLine *near = &lineA, *far = &lineB;
+  std::vector<std::uint8_t> defined(lines);
+  std::vector<int> may(lines);
   near->Fill(context, first);
   for (int i = first; i < end; ++i) {
     far->Fill(context, i + 1);
     const std::uint8_t *nearDefined = heights.LineDefined(i), *farDefined = heights.LineDefined(i + 1);
     for (int k = 0; k + 1 < lines; ++k) {
-      if (!(nearDefined[k] & nearDefined[k + 1] & farDefined[k] & farDefined[k + 1])) continue;
-      if (!MayHoldAPixel(*near, *far, k)) continue;
+      defined[k] = nearDefined[k] & nearDefined[k + 1] & farDefined[k] & farDefined[k + 1];
+    }
+    const int count = DepthBuffer::CellsThatMayHoldACentre(
+        near->x.data(), near->y.data(), far->x.data(), far->y.data(), defined.data(), lines - 1,
+        may.data());
+    for (int n = 0; n < count; ++n) {
+      const int k = may[n];
       const DepthCorner p00 = near->Corner(k), p10 = far->Corner(k);
       const DepthCorner p11 = far->Corner(k + 1), p01 = near->Corner(k + 1);
       if (owned) {

@@ -4,6 +4,8 @@
 
 #include "view/DepthBuffer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -205,6 +207,57 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
   if (!std::isnan(second)) take(pixel, second);
   const auto x = std::int32_t(column), y = std::int32_t(row);
   Reach(window.reached, {x, y, x + 1, y + 1});
+}
+
+namespace {
+
+// Whether each of two cells' bounds may hold a centre, as two bits, from
+// its corners' coordinates along one axis: the floor of the greatest
+// (rounded by adding and taking away 1.5 * 2^52, less one where that lies
+// above; exact below 2^51 in magnitude, and a cell beyond lies off any
+// raster) at least the least.
+__m128d MayHoldAlong(__m128d a, __m128d b, __m128d c, __m128d d) {
+  const __m128d shift = _mm_set1_pd(0x1.8p52), one = _mm_set1_pd(1);
+  const __m128d least = _mm_min_pd(_mm_min_pd(a, b), _mm_min_pd(c, d));
+  const __m128d most = _mm_max_pd(_mm_max_pd(a, b), _mm_max_pd(c, d));
+  const __m128d nearest = _mm_sub_pd(_mm_add_pd(most, shift), shift);
+  const __m128d floor = _mm_sub_pd(nearest, _mm_and_pd(_mm_cmpgt_pd(nearest, most), one));
+  // The vector minimum and maximum pass a NaN over: a sum that is not
+  // finite lets the cell through instead.
+  const __m128d sum = _mm_add_pd(_mm_add_pd(a, b), _mm_add_pd(c, d));
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), sum);
+  const __m128d notFinite = _mm_cmpnlt_pd(magnitude, _mm_set1_pd(INFINITY));
+  return _mm_or_pd(_mm_cmpge_pd(floor, least), notFinite);
+}
+
+}  // namespace
+
+int DepthBuffer::CellsThatMayHoldACentre(const double* nearX, const double* nearY,
+                                         const double* farX, const double* farY,
+                                         const std::uint8_t* defined, int cells, int* may) {
+  int count = 0;
+  int k = 0;
+  const auto note = [&](int cell, int holds) {
+    may[count] = cell;
+    count += holds & (defined[cell] != 0);
+  };
+  for (; k + 2 <= cells; k += 2) {
+    const __m128d alongX = MayHoldAlong(_mm_loadu_pd(nearX + k), _mm_loadu_pd(nearX + k + 1),
+                                        _mm_loadu_pd(farX + k), _mm_loadu_pd(farX + k + 1));
+    const __m128d alongY = MayHoldAlong(_mm_loadu_pd(nearY + k), _mm_loadu_pd(nearY + k + 1),
+                                        _mm_loadu_pd(farY + k), _mm_loadu_pd(farY + k + 1));
+    const int holds = _mm_movemask_pd(_mm_and_pd(alongX, alongY));
+    note(k, holds & 1);
+    note(k + 1, holds >> 1);
+  }
+  for (; k < cells; ++k) {
+    const auto one = [&](const double* near, const double* far) {
+      return MayHoldAlong(_mm_set_sd(near[k]), _mm_set_sd(near[k + 1]), _mm_set_sd(far[k]),
+                          _mm_set_sd(far[k + 1]));
+    };
+    note(k, _mm_movemask_pd(_mm_and_pd(one(nearX, farX), one(nearY, farY))) & 1);
+  }
+  return count;
 }
 
 void DepthBuffer::AddCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,

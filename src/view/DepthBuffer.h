@@ -71,6 +71,18 @@ class DepthBuffer {
   void AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                     const DepthCorner& d, std::int32_t owner);
   static constexpr double HairPixels = 1e-9;
+  // Of the cells between two grid lines whose corners' picture points are
+  // (nearX[k], nearY[k]) and (farX[k], farY[k]) for k up to cells, cell k
+  // having the corners k and k + 1 of each, those whose four corners' bounds
+  // may hold a pixel centre (a whole number in each coordinate), where
+  // defined[k] is set: their numbers k, in order, into `may`; returns how
+  // many. Bounds that are not finite let the cell through, for the
+  // triangles to refuse. Two cells at a time on the vector units, and
+  // without a branch: on a fine grid whether a cell holds a centre is a coin
+  // toss, which a branch predicts badly.
+  static int CellsThatMayHoldACentre(const double* nearX, const double* nearY,
+                                     const double* farX, const double* farY,
+                                     const std::uint8_t* defined, int cells, int* may);
   // A band of the buffer's rows, [top, bottom), to which cells are added as
   // to the buffer but only within the band, noting what they reach in the
   // band. Bands that split the rows, each given every cell in order on a

@@ -3,8 +3,6 @@
 // built with the vectoriser on; the results are those of the scalar
 // instructions, operation by operation).
 
-#include <emmintrin.h>
-
 #include <cmath>
 
 #include "view/View3D.h"
@@ -72,25 +70,6 @@ void View3D::QuickPicturePoints(const AxisTerms& x, const QuickColumns& y, const
     const double u = (xu + yu[k]) + pzu * z[k], v = (xv + yv[k]) + pzv * z[k];
     columns[k] = kx * u + qx;
     rows[k] = qy - ky * v;
-  }
-}
-
-// The nearest whole number, by adding and taking away 1.5 * 2^52, less one
-// where that lies above the value.
-void View3D::QuickFloors(const double* values, std::size_t n, double* floors) {
-  const __m128d shift = _mm_set1_pd(0x1.8p52), one = _mm_set1_pd(1);
-  std::size_t k = 0;
-  for (; k + 2 <= n; k += 2) {
-    const __m128d value = _mm_loadu_pd(values + k);
-    const __m128d nearest = _mm_sub_pd(_mm_add_pd(value, shift), shift);
-    const __m128d above = _mm_and_pd(_mm_cmpgt_pd(nearest, value), one);
-    _mm_storeu_pd(floors + k, _mm_sub_pd(nearest, above));
-  }
-  for (; k < n; ++k) {
-    const __m128d value = _mm_set_sd(values[k]);
-    const __m128d nearest = _mm_sub_sd(_mm_add_sd(value, shift), shift);
-    const __m128d above = _mm_and_pd(_mm_cmpgt_sd(nearest, value), one);
-    floors[k] = _mm_cvtsd_f64(_mm_sub_sd(nearest, above));
   }
 }
 

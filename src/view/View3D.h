@@ -305,11 +305,6 @@ class View3D {
   // depth buffer, where that much never matters.
   void QuickPicturePoints(const AxisTerms& x, const QuickColumns& y, const double* z,
                           std::size_t n, double* columns, double* rows) const;
-  // The floor of each value below 2^51 in magnitude; beyond, a whole
-  // number within a few units of the value (a coordinate that far lies far
-  // off any raster), and the value itself where it is not finite. Two at a
-  // time on the vector units, without std::floor's branches.
-  static void QuickFloors(const double* values, std::size_t n, double* floors);
   PicturePoint UnroundedPictureOf(const SpacePoint& point, const AxisTerms& x,
                                   const AxisTerms& y) const {
     Extended u, v;

@@ -291,27 +291,5 @@ TEST_F(QuickPixels, LeaveWhatTheyCannotBeSureOfToTheExtendedArithmetic) {
   }
 }
 
-// The floors of the depth buffer's corners: exact below 2^51 in magnitude,
-// odd counts included (the last value goes alone), and never below the
-// value's own floor beyond.
-TEST(QuickFloors, AreTheFloorsOfTheValues) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> values = {0.0,  -0.0, 0.5,   -0.5, 1.0,  -1.0,  2.5,   -2.5,
-                                      3.49, 3.5,  -3.51, 749.999999999, 1e-310, -1e-310,
-                                      0x1p51 - 0.5, -(0x1p51 - 0.5), std::nextafter(7.0, 0.0),
-                                      std::nextafter(-7.0, 0.0), 123456789.75};
-  std::vector<double> floors(values.size());
-  View3D::QuickFloors(values.data(), values.size(), floors.data());
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    EXPECT_EQ(floors[k], std::floor(values[k])) << std::hexfloat << values[k];
-  }
-  const std::vector<double> far = {0x1p53 + 2, -0x1p60, 1e300, inf, -inf,
-                                   std::numeric_limits<double>::quiet_NaN()};
-  std::vector<double> farFloors(far.size());
-  View3D::QuickFloors(far.data(), far.size(), farFloors.data());
-  for (std::size_t k = 0; k + 1 < far.size(); ++k) EXPECT_EQ(farFloors[k], far[k]);
-  EXPECT_TRUE(std::isnan(farFloors.back()));
-}
-
 }  // namespace
 }  // namespace zsurf

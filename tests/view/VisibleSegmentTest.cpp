@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -220,6 +221,52 @@ TEST(DepthBuffer, BandsOfRowsFillTheBufferAsTheWholeDoes) {
         EXPECT_EQ(banded.Owner(column, row), whole.Owner(column, row)) << column << ", " << row;
       }
     }
+  }
+}
+
+// The sifting of a row of cells keeps exactly those whose corners' bounds
+// hold a whole number in each coordinate, lets through those whose bounds
+// are not finite, and leaves out those not defined: an odd count of cells
+// (the last one goes alone), bounds on and next to whole numbers, beyond
+// 2^51, infinite and NaN.
+TEST(DepthBuffer, SiftsTheCellsThatMayHoldACentre) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  unsigned seed = 3;
+  const auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) % 65536) / 65536;
+  };
+  const std::vector<double> odd = {2.0, std::nextafter(2.0, 0.0), std::nextafter(2.0, 3.0), -1.0,
+                                   0x1p52 + 2, -0x1p60, inf, -inf, nan, 1e-310};
+  for (int round = 0; round < 20; ++round) {
+    const int cells = 1 + round * 7;
+    std::vector<double> nearX, nearY, farX, farY;
+    for (int k = 0; k <= cells; ++k) {
+      for (std::vector<double>* values : {&nearX, &nearY, &farX, &farY}) {
+        values->push_back(random() < 0.15 ? odd[std::size_t(random() * odd.size())]
+                                          : 3 + random() * 2.4);
+      }
+    }
+    std::vector<std::uint8_t> defined(cells);
+    for (std::uint8_t& d : defined) d = random() < 0.9;
+    std::vector<int> may(cells), expected;
+    for (int k = 0; k < cells; ++k) {
+      const std::array<double, 4> xs{nearX[k], nearX[k + 1], farX[k], farX[k + 1]};
+      const std::array<double, 4> ys{nearY[k], nearY[k + 1], farY[k], farY[k + 1]};
+      const auto holds = [](const std::array<double, 4>& v) {
+        for (const double value : v) {
+          if (!std::isfinite(value)) return true;
+        }
+        const double least = *std::min_element(v.begin(), v.end());
+        const double most = *std::max_element(v.begin(), v.end());
+        return std::floor(most) >= least;
+      };
+      if (defined[k] && holds(xs) && holds(ys)) expected.push_back(k);
+    }
+    const int count = DepthBuffer::CellsThatMayHoldACentre(
+        nearX.data(), nearY.data(), farX.data(), farY.data(), defined.data(), cells, may.data());
+    may.resize(count);
+    EXPECT_EQ(may, expected) << "round " << round;
   }
 }
 
