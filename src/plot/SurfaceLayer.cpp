@@ -126,16 +126,21 @@ class Surface : public PictureLayer {
     const auto paintRows = [&](CellColours& cache, std::int32_t top, std::int32_t bottom) {
       cache.colours.resize(cells);
       cache.known.assign(cells, 0);
+      // A row goes in runs of pixels of one cell: a coarse grid's cells
+      // span many pixels each.
       for (std::int32_t row = top; row < bottom; ++row) {
-        for (std::int32_t column = reached.left; column < reached.right; ++column) {
+        std::int32_t end = reached.left;
+        for (std::int32_t column = reached.left; column < reached.right; column = end) {
           const std::int32_t owner = depth.Owner(column, row);
+          end = column + 1;
+          while (end < reached.right && depth.Owner(end, row) == owner) ++end;
           if (owner == DepthBuffer::NoOwner) continue;
           if (!cache.known[owner]) {
             cache.colours[owner] =
                 CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
             cache.known[owner] = 1;
           }
-          view.WritePixel(column, row, cache.colours[owner]);
+          view.WriteRun(column, row, end - column, cache.colours[owner]);
         }
       }
     };

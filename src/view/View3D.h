@@ -360,11 +360,16 @@ class View3D {
   // label is drawn only where a painter is installed, and recorded always.
   void DrawLabel(const PictureLabel& label);
   void FillRect(const PixelRect& rect, PixelColour colour);
-  // A pixel of the raster set by a layer that fills areas pixel by pixel
-  // (the surface), which then notes the bounds of what it set as drawn.
-  void WritePixel(std::int32_t column, std::int32_t row, PixelColour colour) {
+  // Count pixels of a row from the column rightwards set by a layer that
+  // fills areas (the surface), which then notes the bounds of what it set
+  // as drawn; the caller keeps them on the raster.
+  void WriteRun(std::int32_t column, std::int32_t row, std::int32_t count, PixelColour colour) {
     image_.Materialise();
-    image_.SetPixel(column, row, colour);
+    Raster::Pen pen = image_.PenAt(column, row, colour);
+    for (std::int32_t n = 0; n < count; ++n) {
+      pen.Put();
+      pen.Move(Raster::ColumnStep());
+    }
   }
   void NoteDrawn(const PixelRect& bounds) { changes_.Add(bounds); }
   // Both stay installed until replaced; nullptr removes them.
