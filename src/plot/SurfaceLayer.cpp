@@ -84,8 +84,13 @@ struct Lighting {
     double highlight = std::max(0.0, Dot(normal, halfway));
     for (int square = 0; square < 5; ++square) highlight *= highlight;  // the 32nd power
     const double intensity = Ambient + Diffuse * diffuse, shine = 255 * Specular * highlight;
+    // Clamped to 0 to 255 (a value that is not a number to 0) and rounded
+    // half away from zero as std::lround would, inline: the part after the
+    // point of a value in that range is exact.
     const auto channel = [&](std::uint8_t value) {
-      return std::uint8_t(std::lround(std::clamp(value * intensity + shine, 0.0, 255.0)));
+      const double lit = std::max(0.0, std::min(value * intensity + shine, 255.0));
+      const auto whole = std::uint8_t(lit);
+      return std::uint8_t(whole + (lit - whole >= 0.5));
     };
     return {channel(base.red), channel(base.green), channel(base.blue)};
   }
