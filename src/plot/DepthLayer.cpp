@@ -119,12 +119,13 @@ void FillCellDepths(PictureContext& context, bool owned) {
   }
   // The rows of cells in two parts, in order: the first into the depth
   // buffer, the later into a buffer of its own on a second thread, then put
-  // together as if added after the first (DepthBuffer::TakeNearer).
-  const int middle = (rows + 1) / 2;
+  // together as if added after the first (DepthBuffer::TakeNearer), which
+  // gives the same buffer wherever the parts meet.
+  const int middle = std::clamp(int(std::lround(rows * context.cellRows.FirstShare())), 0, rows);
   DepthBuffer& later = context.laterDepth;
   later.Reset(image.Width(), image.Height(), ViewingDirection(view));
-  OnTwoThreads([&] { FillCells(context, depth, 0, middle, owned); },
-               [&] { FillCells(context, later, middle, rows, owned); });
+  context.cellRows.Run([&] { FillCells(context, depth, 0, middle, owned); },
+                       [&] { FillCells(context, later, middle, rows, owned); });
   depth.TakeNearer(later);
 }
 

@@ -20,6 +20,8 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
       heightRange(scratch.heightRange),
       cellColours(scratch.cellColours),
       lineMasks(scratch.lineMasks),
+      cellRows(scratch.cellRows),
+      paintedRows(scratch.paintedRows),
       placer(canvas.Image().Width(), canvas.Image().Height()),
       tolerance(LineDepthTolerance(canvas)) {}
 

@@ -16,6 +16,7 @@
 #include "plot/PictureOptions.h"
 #include "plot/ProjectedGrid.h"
 #include "plot/SurfaceHeights.h"
+#include "plot/TwoThreads.h"
 #include "view/AxisTicks.h"
 #include "view/DepthBuffer.h"
 #include "view/View3D.h"
@@ -60,6 +61,8 @@ struct PictureScratch {
   HeightRangeCache heightRange;
   std::array<CellColours, 2> cellColours;  // one for each band painted
   std::array<PixelMask, 2> lineMasks;      // the pixels of each family of lines
+  // The splits of the surface's cells and of its pixels between two threads.
+  TwoThreadBalance cellRows, paintedRows;
 };
 
 // What the layers of one picture share.
@@ -84,6 +87,8 @@ class PictureContext {
   HeightRangeCache& heightRange;
   std::array<CellColours, 2>& cellColours;
   std::array<PixelMask, 2>& lineMasks;
+  TwoThreadBalance& cellRows;
+  TwoThreadBalance& paintedRows;
   LabelPlacer placer;  // the labels placed so far, which others keep clear of
   const double tolerance;
 

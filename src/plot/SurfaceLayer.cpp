@@ -116,9 +116,9 @@ class Surface : public PictureLayer {
  private:
   // Every pixel that a cell shows takes the cell's colour, worked out once
   // for each part of the picture. A large picture goes in two bands of rows
-  // on two threads, each with its own colours: a colour depends on its cell
-  // alone, and each band writes only its own rows, so the pixels are those
-  // of one thread.
+  // on two threads, each with its own colours, split where both took about
+  // as long the last time: a colour depends on its cell alone, and each
+  // band writes only its own rows, so the pixels are those of one thread.
   static void Paint(PictureContext& context) {
     View3D& view = context.canvas;
     const DepthBuffer& depth = context.depth;
@@ -150,9 +150,11 @@ class Surface : public PictureLayer {
       }
     };
     if (reached.Area() >= PixelsForTwoThreads) {
-      const std::int32_t middle = reached.top + (reached.bottom - reached.top + 1) / 2;
-      OnTwoThreads([&] { paintRows(context.cellColours[0], reached.top, middle); },
-                   [&] { paintRows(context.cellColours[1], middle, reached.bottom); });
+      const auto rows = reached.bottom - reached.top;
+      const std::int32_t middle =
+          reached.top + std::int32_t(std::lround(rows * context.paintedRows.FirstShare()));
+      context.paintedRows.Run([&] { paintRows(context.cellColours[0], reached.top, middle); },
+                              [&] { paintRows(context.cellColours[1], middle, reached.bottom); });
     } else {
       paintRows(context.cellColours[0], reached.top, reached.bottom);
     }

@@ -6,18 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Drawings.h"
 #include "SamePixels.h"
 #include "plot/PlotDriver.h"
+#include "plot/TwoThreads.h"
 #include "view/DepthBuffer.h"
 
 namespace zsurf {
@@ -585,6 +588,55 @@ TEST(Surface, VectorPolygonsComeFarthestFirst) {
       }
     }
     EXPECT_GT(overlaps, 0);  // the case tests the order
+  }
+}
+
+// The split between two threads follows the parts' times: a first part
+// that takes three times as long per unit ends up with a quarter of the
+// work, and the split stays within its bounds when one part costs nothing.
+TEST(TwoThreadBalance, SplitsWhereBothPartsTakeAsLong) {
+  TwoThreadBalance balance;
+  const auto sleepFor = [](double milliseconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
+  };
+  for (int run = 0; run < 8; ++run) {
+    const double share = balance.FirstShare();
+    balance.Run([&] { sleepFor(60 * share); }, [&] { sleepFor(20 * (1 - share)); });
+  }
+  EXPECT_NEAR(balance.FirstShare(), 0.25, 0.06);
+  for (int run = 0; run < 8; ++run) balance.Run([] {}, [&] { sleepFor(5); });
+  EXPECT_GE(balance.FirstShare(), 0.2);
+  EXPECT_LE(balance.FirstShare(), 0.8);
+}
+
+// Frames one after another in one scratch, so that the cells and the
+// pixels split between the threads wherever the last frame's times put
+// them, against each frame drawn afresh (split in the middle): the same
+// pixels, and the same owner at every pixel.
+TEST(Surface, FramesInOneScratchAreTheFreshPictures) {
+  PlotFields fields = DefaultFields();
+  fields.Formula = "sin(3*x)*y";
+  PictureOptions options = SurfaceOptions(Case{"", "", 30, 20, {-2, 2, -2, 2}, 801}, true);
+  options.Colour = options.Box = true;
+  View3D view;
+  view.SetImageSize(750, 500);
+  SurfaceHeights heights;
+  PictureScratch scratch;
+  for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    fields.Alfa = 30 + 7 * (frame % 3);
+    DrawSurface(view, fields, options, heights, {}, &scratch);
+    const Drawn fresh(fields, options);
+    ASSERT_PRED_FORMAT2(SamePixels, Pixels(fresh.view.Image()), Pixels(view.Image()));
+    const DepthBuffer& kept = scratch.depth;
+    const DepthBuffer& afresh = fresh.scratch.depth;
+    int differ = 0;
+    for (int row = 0; row < kept.Height(); ++row) {
+      for (int column = 0; column < kept.Width(); ++column) {
+        differ += kept.Owner(column, row) != afresh.Owner(column, row);
+      }
+    }
+    EXPECT_EQ(differ, 0);
   }
 }
 
