@@ -144,13 +144,15 @@ class DepthBuffer {
       depth[pixel] = std::max(depth[pixel], nearness);
     };
   }
+  // Without a branch: where triangles overlap, which is nearer at a pixel
+  // is a coin toss that a branch predicts badly.
   auto TakeIfNearer(std::int32_t owner) {
     return [depth = depth_.data(), owners = owner_.data(), owner](std::size_t pixel,
                                                                    double nearness) {
-      if (nearness > depth[pixel]) {
-        depth[pixel] = nearness;
-        owners[pixel] = owner;
-      }
+      const double held = depth[pixel];
+      const bool nearer = nearness > held;
+      depth[pixel] = nearer ? nearness : held;
+      owners[pixel] = nearer ? owner : owners[pixel];
     };
   }
 
