@@ -27,6 +27,7 @@ constexpr std::size_t CellsForTwoThreads = 20000;
 // crossing memory for the whole grid.
 struct CornerLine {
   std::vector<double> x, y, depth;
+  DepthBuffer::WholeBounds bounds;  // for the sifting of cells
 
   DepthCorner Corner(int k) const { return {x[k], y[k], depth[k]}; }
 
@@ -46,6 +47,7 @@ struct CornerLine {
     const double* ys = heights.Ys();
     double* depths = depth.data();
     for (int k = 0; k < lines; ++k) depths[k] = xDepth + towardsY * ys[k] + towardsZ * z[k];
+    bounds.Fill(x.data(), y.data(), lines);
   }
 };
 
@@ -69,9 +71,8 @@ void FillCells(const PictureContext& context, Target& depth, int first, int end,
     for (int k = 0; k + 1 < lines; ++k) {
       defined[k] = nearDefined[k] & nearDefined[k + 1] & farDefined[k] & farDefined[k + 1];
     }
-    const int count = DepthBuffer::CellsThatMayHoldACentre(
-        near->x.data(), near->y.data(), far->x.data(), far->y.data(), defined.data(), lines - 1,
-        may.data());
+    const int count = DepthBuffer::CellsThatMayHoldACentre(near->bounds, far->bounds,
+                                                           defined.data(), lines - 1, may.data());
     for (int n = 0; n < count; ++n) {
       const int k = may[n];
       const DepthCorner p00 = near->Corner(k), p10 = far->Corner(k);

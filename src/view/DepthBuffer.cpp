@@ -209,53 +209,83 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
   Reach(window.reached, {x, y, x + 1, y + 1});
 }
 
+void DepthBuffer::WholeBounds::Fill(const double* x, const double* y, int count) {
+  for (std::vector<std::int16_t>* bounds : {&floorX, &ceilingX, &floorY, &ceilingY}) {
+    bounds->resize(std::size_t(count));
+  }
+  // Truncated within +-40000, one less where that lies above, one more
+  // where below, then saturated to 16 bits.
+  const auto fill = [count](const double* values, std::int16_t* floors, std::int16_t* ceilings) {
+    for (int n = 0; n < count; ++n) {
+      const double value = values[n];
+      const bool finite = std::fabs(value) < INFINITY;
+      const double clamped = std::min(std::max(finite ? value : 0.0, -40000.0), 40000.0);
+      const int truncated = int(clamped);
+      const int floor = truncated - (double(truncated) > clamped);
+      const int ceiling = truncated + (double(truncated) < clamped);
+      floors[n] = std::int16_t(finite ? std::clamp(floor, INT16_MIN, INT16_MAX) : INT16_MAX);
+      ceilings[n] = std::int16_t(finite ? std::clamp(ceiling, INT16_MIN, INT16_MAX) : INT16_MIN);
+    }
+  };
+  fill(x, floorX.data(), ceilingX.data());
+  fill(y, floorY.data(), ceilingY.data());
+}
+
 namespace {
 
-// Whether each of two cells' bounds may hold a centre, as two bits, from
-// its corners' coordinates along one axis: the floor of the greatest
-// (rounded by adding and taking away 1.5 * 2^52, less one where that lies
-// above; exact below 2^51 in magnitude, and a cell beyond lies off any
-// raster) at least the least.
-__m128d MayHoldAlong(__m128d a, __m128d b, __m128d c, __m128d d) {
-  const __m128d shift = _mm_set1_pd(0x1.8p52), one = _mm_set1_pd(1);
-  const __m128d least = _mm_min_pd(_mm_min_pd(a, b), _mm_min_pd(c, d));
-  const __m128d most = _mm_max_pd(_mm_max_pd(a, b), _mm_max_pd(c, d));
-  const __m128d nearest = _mm_sub_pd(_mm_add_pd(most, shift), shift);
-  const __m128d floor = _mm_sub_pd(nearest, _mm_and_pd(_mm_cmpgt_pd(nearest, most), one));
-  // The vector minimum and maximum pass a NaN over: a sum that is not
-  // finite lets the cell through instead.
-  const __m128d sum = _mm_add_pd(_mm_add_pd(a, b), _mm_add_pd(c, d));
-  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), sum);
-  const __m128d notFinite = _mm_cmpnlt_pd(magnitude, _mm_set1_pd(INFINITY));
-  return _mm_or_pd(_mm_cmpge_pd(floor, least), notFinite);
+// Of eight cells starting at `from`, which hold no whole number along one
+// axis: the least ceiling of their corners above the greatest floor, as the
+// cells' 16-bit lanes.
+inline __m128i HoldNoneAlong(const std::int16_t* nearFloor, const std::int16_t* nearCeiling,
+                             const std::int16_t* farFloor, const std::int16_t* farCeiling,
+                             int from) {
+  const auto load = [from](const std::int16_t* values, int shift) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + from + shift));
+  };
+  const __m128i floor = _mm_max_epi16(_mm_max_epi16(load(nearFloor, 0), load(nearFloor, 1)),
+                                      _mm_max_epi16(load(farFloor, 0), load(farFloor, 1)));
+  const __m128i ceiling =
+      _mm_min_epi16(_mm_min_epi16(load(nearCeiling, 0), load(nearCeiling, 1)),
+                    _mm_min_epi16(load(farCeiling, 0), load(farCeiling, 1)));
+  return _mm_cmpgt_epi16(ceiling, floor);
 }
 
 }  // namespace
 
-int DepthBuffer::CellsThatMayHoldACentre(const double* nearX, const double* nearY,
-                                         const double* farX, const double* farY,
+int DepthBuffer::CellsThatMayHoldACentre(const WholeBounds& near, const WholeBounds& far,
                                          const std::uint8_t* defined, int cells, int* may) {
-  int count = 0;
-  int k = 0;
-  const auto note = [&](int cell, int holds) {
-    may[count] = cell;
-    count += holds & (defined[cell] != 0);
-  };
-  for (; k + 2 <= cells; k += 2) {
-    const __m128d alongX = MayHoldAlong(_mm_loadu_pd(nearX + k), _mm_loadu_pd(nearX + k + 1),
-                                        _mm_loadu_pd(farX + k), _mm_loadu_pd(farX + k + 1));
-    const __m128d alongY = MayHoldAlong(_mm_loadu_pd(nearY + k), _mm_loadu_pd(nearY + k + 1),
-                                        _mm_loadu_pd(farY + k), _mm_loadu_pd(farY + k + 1));
-    const int holds = _mm_movemask_pd(_mm_and_pd(alongX, alongY));
-    note(k, holds & 1);
-    note(k + 1, holds >> 1);
+  int count = 0, k = 0;
+  // Eight cells read nine points of each line.
+  const int points = int(std::min({near.floorX.size(), near.floorY.size(), far.floorX.size(),
+                                   far.floorY.size()}));
+  for (; k + 9 <= points && k + 8 <= cells; k += 8) {
+    const __m128i noneX = HoldNoneAlong(near.floorX.data(), near.ceilingX.data(),
+                                        far.floorX.data(), far.ceilingX.data(), k);
+    const __m128i noneY = HoldNoneAlong(near.floorY.data(), near.ceilingY.data(),
+                                        far.floorY.data(), far.ceilingY.data(), k);
+    const __m128i definedBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(defined + k));
+    const __m128i undefined =
+        _mm_cmpeq_epi16(_mm_unpacklo_epi8(definedBytes, _mm_setzero_si128()), _mm_setzero_si128());
+    const __m128i refused = _mm_or_si128(_mm_or_si128(noneX, noneY), undefined);
+    const unsigned kept = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(refused, refused))) & 0xFFu;
+    for (int lane = 0; lane < 8; ++lane) {
+      may[count] = k + lane;
+      count += int(kept >> lane) & 1;
+    }
   }
+  const auto holds = [&k](const std::vector<std::int16_t>& nearFloor,
+                          const std::vector<std::int16_t>& nearCeiling,
+                          const std::vector<std::int16_t>& farFloor,
+                          const std::vector<std::int16_t>& farCeiling) {
+    const int floor = std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]});
+    const int ceiling =
+        std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]});
+    return ceiling <= floor;
+  };
   for (; k < cells; ++k) {
-    const auto one = [&](const double* near, const double* far) {
-      return MayHoldAlong(_mm_set_sd(near[k]), _mm_set_sd(near[k + 1]), _mm_set_sd(far[k]),
-                          _mm_set_sd(far[k + 1]));
-    };
-    note(k, _mm_movemask_pd(_mm_and_pd(one(nearX, farX), one(nearY, farY))) & 1);
+    may[count] = k;
+    count += defined[k] && holds(near.floorX, near.ceilingX, far.floorX, far.ceilingX) &&
+             holds(near.floorY, near.ceilingY, far.floorY, far.ceilingY);
   }
   return count;
 }

@@ -71,17 +71,28 @@ class DepthBuffer {
   void AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                     const DepthCorner& d, std::int32_t owner);
   static constexpr double HairPixels = 1e-9;
-  // Of the cells between two grid lines whose corners' picture points are
-  // (nearX[k], nearY[k]) and (farX[k], farY[k]) for k up to cells, cell k
-  // having the corners k and k + 1 of each, those whose four corners' bounds
-  // may hold a pixel centre (a whole number in each coordinate), where
+  // The sifting of cells for those that may hold a pixel centre reads each
+  // grid point's coordinates as the whole numbers at and around them: the
+  // floor and the ceiling of each coordinate, clamped to 16 bits. A cell's
+  // bounds hold a whole number in a coordinate where the greatest of its
+  // corners' floors is at least the least of their ceilings; clamping keeps
+  // every cell whose bounds hold a whole number (floor, ceiling and clamp
+  // are all monotone) and lets through a few far off any raster besides,
+  // for the triangles to refuse. A coordinate that is not finite lets its
+  // cells through.
+  struct WholeBounds {
+    std::vector<std::int16_t> floorX, ceilingX, floorY, ceilingY;
+    // The bounds of count points' coordinates.
+    void Fill(const double* x, const double* y, int count);
+  };
+  // Of the cells between two grid lines whose points' bounds are `near` and
+  // `far`, cell k having the points k and k + 1 of each, those whose four
+  // corners' bounds may hold a pixel centre in each coordinate, where
   // defined[k] is set: their numbers k, in order, into `may`; returns how
-  // many. Bounds that are not finite let the cell through, for the
-  // triangles to refuse. Two cells at a time on the vector units, and
-  // without a branch: on a fine grid whether a cell holds a centre is a coin
-  // toss, which a branch predicts badly.
-  static int CellsThatMayHoldACentre(const double* nearX, const double* nearY,
-                                     const double* farX, const double* farY,
+  // many. Eight cells at a time on the vector units, and without a branch:
+  // on a fine grid whether a cell holds a centre is a coin toss, which a
+  // branch predicts badly.
+  static int CellsThatMayHoldACentre(const WholeBounds& near, const WholeBounds& far,
                                      const std::uint8_t* defined, int cells, int* may);
   // A band of the buffer's rows, [top, bottom), to which cells are added as
   // to the buffer but only within the band, noting what they reach in the

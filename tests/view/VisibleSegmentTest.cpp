@@ -225,10 +225,12 @@ TEST(DepthBuffer, BandsOfRowsFillTheBufferAsTheWholeDoes) {
 }
 
 // The sifting of a row of cells keeps exactly those whose corners' bounds
-// hold a whole number in each coordinate, lets through those whose bounds
-// are not finite, and leaves out those not defined: an odd count of cells
-// (the last one goes alone), bounds on and next to whole numbers, beyond
-// 2^51, infinite and NaN.
+// hold a whole number in each coordinate, within the 16 bits it reads; lets
+// through those whose bounds are not finite; leaves out those not defined;
+// and beyond 16 bits keeps every cell that holds a whole number (besides a
+// few that do not, far off any raster). Counts of cells below, at and past
+// the eight the vector units take at once, bounds on and next to whole
+// numbers, just inside and beyond the 16 bits, beyond 2^51, infinite, NaN.
 TEST(DepthBuffer, SiftsTheCellsThatMayHoldACentre) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   unsigned seed = 3;
@@ -236,10 +238,13 @@ TEST(DepthBuffer, SiftsTheCellsThatMayHoldACentre) {
     seed = seed * 1103515245u + 12345u;
     return double((seed >> 8) % 65536) / 65536;
   };
-  const std::vector<double> odd = {2.0, std::nextafter(2.0, 0.0), std::nextafter(2.0, 3.0), -1.0,
-                                   0x1p52 + 2, -0x1p60, inf, -inf, nan, 1e-310};
-  for (int round = 0; round < 20; ++round) {
-    const int cells = 1 + round * 7;
+  const std::vector<double> odd = {2.0,      std::nextafter(2.0, 0.0), std::nextafter(2.0, 3.0),
+                                   -1.0,     -1.5,       32767.0,    32766.5,   -32768.0,
+                                   -32767.5, 40000.5,    -40000.5,   0x1p52 + 2, -0x1p60,
+                                   inf,      -inf,       nan,        1e-310};
+  const auto within16Bits = [](double value) { return value >= -32768 && value <= 32767; };
+  for (int round = 0; round < 40; ++round) {
+    const int cells = 1 + round * 3;
     std::vector<double> nearX, nearY, farX, farY;
     for (int k = 0; k <= cells; ++k) {
       for (std::vector<double>* values : {&nearX, &nearY, &farX, &farY}) {
@@ -249,24 +254,32 @@ TEST(DepthBuffer, SiftsTheCellsThatMayHoldACentre) {
     }
     std::vector<std::uint8_t> defined(cells);
     for (std::uint8_t& d : defined) d = random() < 0.9;
-    std::vector<int> may(cells), expected;
+    DepthBuffer::WholeBounds near, far;
+    near.Fill(nearX.data(), nearY.data(), cells + 1);
+    far.Fill(farX.data(), farY.data(), cells + 1);
+    std::vector<int> may(cells);
+    may.resize(DepthBuffer::CellsThatMayHoldACentre(near, far, defined.data(), cells, may.data()));
+    EXPECT_TRUE(std::is_sorted(may.begin(), may.end())) << "round " << round;
     for (int k = 0; k < cells; ++k) {
       const std::array<double, 4> xs{nearX[k], nearX[k + 1], farX[k], farX[k + 1]};
       const std::array<double, 4> ys{nearY[k], nearY[k + 1], farY[k], farY[k + 1]};
-      const auto holds = [](const std::array<double, 4>& v) {
+      bool beyond = false;
+      const auto holds = [&beyond, &within16Bits](const std::array<double, 4>& v) {
         for (const double value : v) {
           if (!std::isfinite(value)) return true;
+          beyond = beyond || !within16Bits(value);
         }
         const double least = *std::min_element(v.begin(), v.end());
         const double most = *std::max_element(v.begin(), v.end());
         return std::floor(most) >= least;
       };
-      if (defined[k] && holds(xs) && holds(ys)) expected.push_back(k);
+      const bool expected = defined[k] && holds(xs) && holds(ys);
+      const bool kept = std::binary_search(may.begin(), may.end(), k);
+      // Beyond 16 bits a cell may be kept that holds no whole number.
+      if (expected || !beyond) {
+        EXPECT_EQ(kept, expected) << "round " << round << ", cell " << k;
+      }
     }
-    const int count = DepthBuffer::CellsThatMayHoldACentre(
-        nearX.data(), nearY.data(), farX.data(), farY.data(), defined.data(), cells, may.data());
-    may.resize(count);
-    EXPECT_EQ(may, expected) << "round " << round;
   }
 }
 
