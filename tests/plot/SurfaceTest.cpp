@@ -593,7 +593,9 @@ TEST(Surface, VectorPolygonsComeFarthestFirst) {
 
 // The split between two threads follows the parts' times: a first part
 // that takes three times as long per unit ends up with a quarter of the
-// work, and the split stays within its bounds when one part costs nothing.
+// work, and the split stays within its bounds when either part costs
+// nothing. Long parts, so that a sleep's overshoot on a busy machine
+// moves the split little.
 TEST(TwoThreadBalance, SplitsWhereBothPartsTakeAsLong) {
   TwoThreadBalance balance;
   const auto sleepFor = [](double milliseconds) {
@@ -601,11 +603,13 @@ TEST(TwoThreadBalance, SplitsWhereBothPartsTakeAsLong) {
   };
   for (int run = 0; run < 8; ++run) {
     const double share = balance.FirstShare();
-    balance.Run([&] { sleepFor(60 * share); }, [&] { sleepFor(20 * (1 - share)); });
+    balance.Run([&] { sleepFor(120 * share); }, [&] { sleepFor(40 * (1 - share)); });
   }
   EXPECT_NEAR(balance.FirstShare(), 0.25, 0.06);
-  for (int run = 0; run < 8; ++run) balance.Run([] {}, [&] { sleepFor(5); });
+  // Each bound, pushed towards by a part that costs nothing.
+  for (int run = 0; run < 8; ++run) balance.Run([&] { sleepFor(5); }, [] {});
   EXPECT_GE(balance.FirstShare(), 0.2);
+  for (int run = 0; run < 8; ++run) balance.Run([] {}, [&] { sleepFor(5); });
   EXPECT_LE(balance.FirstShare(), 0.8);
 }
 
