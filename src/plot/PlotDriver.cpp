@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numeric/FloatingPointFault.h"
+#include "view/VectorUnits.h"
 
 namespace zsurf {
 
@@ -66,6 +67,9 @@ void PlotDrawing::Prepare() {
 
 bool PlotDrawing::Step() {
   if (Ended()) return false;
+  // Whatever the windows drew since the last step (through Qt's wide code)
+  // must not slow this one.
+  ClearUpperVectorHalves();
   try {
     if (state_ == State::Ready) {
       state_ = State::Drawing;

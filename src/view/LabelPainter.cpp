@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/VectorUnits.h"
+
 namespace zsurf {
 
 QFont LabelFont() {
@@ -76,13 +78,18 @@ PixelRect QtLabelPainter::Paint(Raster& raster, const PictureLabel& label) {
 
   QImage twin(reinterpret_cast<uchar*>(raster.ScreenBits()), raster.Width(), raster.Height(),
               raster.Width() * 4, QImage::Format_RGB32);
-  QPainter painter(&twin);
-  painter.setClipRect(
-      QRect(touched.left, touched.top, touched.right - touched.left, touched.bottom - touched.top));
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(*font_);
-  painter.setPen(QColor(label.colour.red, label.colour.green, label.colour.blue));
-  painter.drawText(origin, text);
+  {
+    QPainter painter(&twin);
+    painter.setClipRect(QRect(touched.left, touched.top, touched.right - touched.left,
+                              touched.bottom - touched.top));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(*font_);
+    painter.setPen(QColor(label.colour.red, label.colour.green, label.colour.blue));
+    painter.drawText(origin, text);
+  }
+  // Qt's painter leaves the vector registers' upper halves in use, which
+  // would slow the rest of the picture's arithmetic.
+  ClearUpperVectorHalves();
   return touched;
 }
 

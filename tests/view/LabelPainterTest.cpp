@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zsurf {
@@ -49,6 +54,37 @@ class LabelOnView : public ::testing::Test {
   QtLabelPainter painter;
   View3D view;
 };
+
+// Whether the upper halves of the vector registers are marked in use, where
+// the processor can tell (XGETBV with ECX = 1); nothing where it cannot.
+std::optional<bool> UpperVectorHalvesInUse() {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) ||
+      !(eax & (1u << 2)))
+    return std::nullopt;
+  unsigned low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  return (low & (1u << 2)) != 0;
+#else
+  return std::nullopt;
+#endif
+}
+
+// Qt's painter leaves the upper halves of the vector registers in use,
+// and all the arithmetic after it then runs several times slower: the
+// painter clears them before the picture goes on.
+TEST_F(LabelOnView, LeavesTheVectorRegistersUpperHalvesUnused) {
+  if (!UpperVectorHalvesInUse()) GTEST_SKIP() << "the processor does not tell";
+  // A text drawn again comes from Qt's glyph cache, the way that leaves
+  // them in use.
+  for (int time = 0; time < 3; ++time) {
+    for (const char* text : {"-1.25", "x", "0.000125"}) {
+      view.DrawLabel({50, 40, text, LabelAnchor::Left, {0, 0, 0}});
+      EXPECT_EQ(UpperVectorHalvesInUse(), false) << text << ", time " << time;
+    }
+  }
+}
 
 TEST_F(LabelOnView, TheTextReachesThePictureInsideTheReportedRectangle) {
   view.DrawLabel({50, 40, "-1.25", LabelAnchor::Left, {0, 0, 0}});
