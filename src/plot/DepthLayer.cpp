@@ -29,7 +29,7 @@ struct CornerLine {
   std::vector<double> x, y, depth;
   DepthBuffer::WholeBounds bounds;  // for the sifting of cells
 
-  DepthCorner Corner(int k) const { return {x[k], y[k], depth[k]}; }
+  DepthBuffer::GridLine Line() const { return {x.data(), y.data(), depth.data(), &bounds}; }
 
   // Line i's corners: the picture points of the whole line at once in
   // doubles, which place the cells' depths closely enough, at a fraction of
@@ -73,15 +73,11 @@ void FillCells(const PictureContext& context, Target& depth, int first, int end,
     }
     const int count = DepthBuffer::CellsThatMayHoldACentre(near->bounds, far->bounds,
                                                            defined.data(), lines - 1, may.data());
-    for (int n = 0; n < count; ++n) {
-      const int k = may[n];
-      const DepthCorner p00 = near->Corner(k), p10 = far->Corner(k);
-      const DepthCorner p11 = far->Corner(k + 1), p01 = near->Corner(k + 1);
-      if (owned) {
-        depth.AddOwnedCell(p00, p10, p11, p01, std::int32_t(i * (lines - 1) + k));
-      } else {
-        depth.AddCell(p00, p10, p11, p01);
-      }
+    const DepthBuffer::GridLine nearLine = near->Line(), farLine = far->Line();
+    if (owned) {
+      depth.AddOwnedCells(nearLine, farLine, may.data(), count, std::int32_t(i * (lines - 1)));
+    } else {
+      depth.AddCells(nearLine, farLine, may.data(), count);
     }
     std::swap(near, far);
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -147,29 +148,84 @@ void DepthBuffer::FillTriangle(const DepthCorner& a, const DepthCorner& b, const
 
 namespace {
 
+// A few doubles side by side on the vector units, and the masks their
+// comparisons give (every bit of a lane set where true).
+constexpr int LaneCount = 2;
+using Lanes = double __attribute__((vector_size(LaneCount * sizeof(double))));
+using LaneMasks = std::int64_t __attribute__((vector_size(LaneCount * sizeof(double))));
+
+inline Lanes LoadLanes(const double* values) {
+  Lanes lanes;
+  std::memcpy(&lanes, values, sizeof lanes);
+  return lanes;
+}
+inline void StoreLanes(double* values, Lanes lanes) {
+  std::memcpy(values, &lanes, sizeof lanes);
+}
+inline Lanes Abs(Lanes value) {
+  return Lanes(LaneMasks(value) & ~LaneMasks(-Lanes{}));  // all but the sign
+}
+inline double Abs(double value) {
+  return std::fabs(value);
+}
+inline Lanes Select(LaneMasks where, Lanes then, Lanes otherwise) {
+  return Lanes((where & LaneMasks(then)) | (~where & LaneMasks(otherwise)));
+}
+inline double Select(bool where, double then, double otherwise) {
+  return where ? then : otherwise;
+}
+
+// Corners of a few cells, a lane each.
+struct LaneCorner {
+  Lanes x, y, depth;
+};
+
 // The centre's depth on the plane through the triangle's corners, as
 // FillTriangle works out a pixel's, where the centre lies in the triangle
-// (its edges and a hair around them included); NaN where it does not and
-// where the triangle has no area.
-inline double DepthInTriangle(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
-                              double column, double row) {
-  const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  if (area == 0 || !std::isfinite(area)) return NAN;
-  const double side = area > 0 ? 1 : -1;
+// (its edges and a hair around them included); not a number where it does
+// not and where the triangle has no area. Of one triangle in doubles, or of
+// a few in lanes, by the same arithmetic in the same order: each lane's
+// depth is the very double that one triangle gives.
+template <typename Corner, typename Value>
+Value DepthInTriangle(const Corner& a, const Corner& b, const Corner& c, Value column,
+                      Value row) {
+  const Value area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  const Value one = Value{} + 1.0;
+  const auto placed = (area != 0) & (Abs(area) < INFINITY);
+  const Value side = Select(area > 0, one, -one);
   // Each edge's signed area with the centre, on the side of the triangle's
   // inside, against the slack of a hair's breadth times the edge's length.
-  const auto within = [&](const DepthCorner& p, const DepthCorner& q) {
-    const double ex = q.x - p.x, ey = q.y - p.y;
-    const double cross = side * (ex * (row - p.y) - ey * (column - p.x));
-    return cross >= -DepthBuffer::HairPixels * (std::fabs(ex) + std::fabs(ey));
+  const auto within = [&](const Corner& p, const Corner& q) {
+    const Value ex = q.x - p.x, ey = q.y - p.y;
+    const Value cross = side * (ex * (row - p.y) - ey * (column - p.x));
+    return cross >= -DepthBuffer::HairPixels * (Abs(ex) + Abs(ey));
   };
-  if (!within(a, b) || !within(b, c) || !within(c, a)) return NAN;
-  const double perArea = 1 / area;
-  const double perColumn =
+  const auto inside = placed & within(a, b) & within(b, c) & within(c, a);
+  const Value perArea = one / area;
+  const Value perColumn =
       ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) * perArea;
-  const double perRow =
+  const Value perRow =
       ((c.depth - a.depth) * (b.x - a.x) - (b.depth - a.depth) * (c.x - a.x)) * perArea;
-  return a.depth + perRow * (row - a.y) + perColumn * (column - a.x);
+  const Value depth = a.depth + perRow * (row - a.y) + perColumn * (column - a.x);
+  return Select(inside, depth, Value{} + NAN);
+}
+
+// The depths of a cell's two triangles, (a, b, c) and (a, c, d), at a pixel
+// centre that the cell's bounds alone hold: the centre's side of the
+// diagonal against b's and d's, then the triangle on its side (both where
+// the cell is folded over its diagonal, or the centre lies on it). Not a
+// number for a triangle that does not hold it.
+template <typename Corner, typename Value>
+void SingleCentreDepths(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
+                        Value column, Value row, Value& first, Value& second) {
+  const Value dx = c.x - a.x, dy = c.y - a.y;
+  const Value centre = dx * (row - a.y) - dy * (column - a.x);
+  const auto onDiagonal = Abs(centre) <= DepthBuffer::HairPixels * (Abs(dx) + Abs(dy));
+  const auto bSide = (centre > 0) == (dx * (b.y - a.y) - dy * (b.x - a.x) > 0);
+  const auto dSide = (centre > 0) == (dx * (d.y - a.y) - dy * (d.x - a.x) > 0);
+  const Value nothing = Value{} + NAN;
+  first = Select(onDiagonal | bSide, DepthInTriangle(a, b, c, column, row), nothing);
+  second = Select(onDiagonal | dSide, DepthInTriangle(a, c, d, column, row), nothing);
 }
 
 }  // namespace
@@ -191,22 +247,112 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
     return;
   }
   if (column < 0 || column >= width_ || row < window.top || row >= window.bottom) return;
-  // The centre's side of the diagonal, against b's and d's: the first
-  // triangle may hold it on b's side, the second on d's (both where the
-  // cell is folded over its diagonal, or the centre lies on it).
-  const double dx = c.x - a.x, dy = c.y - a.y;
-  const double centre = dx * (row - a.y) - dy * (column - a.x);
-  const bool onDiagonal = std::fabs(centre) <= HairPixels * (std::fabs(dx) + std::fabs(dy));
-  const bool bSide = (centre > 0) == (dx * (b.y - a.y) - dy * (b.x - a.x) > 0);
-  const bool dSide = (centre > 0) == (dx * (d.y - a.y) - dy * (d.x - a.x) > 0);
-  const double first = onDiagonal || bSide ? DepthInTriangle(a, b, c, column, row) : NAN;
-  const double second = onDiagonal || dSide ? DepthInTriangle(a, c, d, column, row) : NAN;
+  double first = NAN, second = NAN;
+  SingleCentreDepths(a, b, c, d, column, row, first, second);
   if (std::isnan(first) && std::isnan(second)) return;
   const std::size_t pixel = std::size_t(row) * width_ + std::size_t(column);
   if (!std::isnan(first)) take(pixel, first);
   if (!std::isnan(second)) take(pixel, second);
   const auto x = std::int32_t(column), y = std::int32_t(row);
   Reach(window.reached, {x, y, x + 1, y + 1});
+}
+
+// The listed cells a chunk at a time: first their corners side by side,
+// each cell marked as one whose bounds hold a single centre (and where) or
+// one for FillCell; then the single centres' two triangles tested on the
+// vector units as FillCell tests them; then every cell's pixels taken in
+// order, a depth that is not a number taking nothing.
+template <typename TakeOf>
+void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, const int* cells,
+                                  int count, TakeOf takeOf, const Window& window) {
+  if (window.top >= window.bottom || width_ <= 0) return;
+  constexpr int Chunk = 64;
+  // Corners a, b, c and d of each cell in the chunk, and its single centre:
+  // not a number where it has none on the raster (or in the band), which
+  // makes both its depths not a number.
+  struct Corners {
+    double x[4][Chunk], y[4][Chunk], depth[4][Chunk];
+    double column[Chunk], row[Chunk];
+  } corners;
+  double first[Chunk], second[Chunk];
+  // Per cell: the pixel of its single centre, at a pixel of the band (which
+  // no other band writes) where the centre is off it; -1 for a cell that
+  // FillCell takes.
+  std::int64_t pixel[Chunk];
+  std::int32_t centreColumn[Chunk], centreRow[Chunk];
+  const WholeBounds &nearBounds = *near.bounds, &farBounds = *far.bounds;
+  const GridLine* const lineOf[4] = {&near, &far, &far, &near};
+  // The cell's bounds hold one whole number along an axis where the
+  // greatest floor of its corners is their least ceiling: that number.
+  const auto single = [](int k, const std::vector<std::int16_t>& nearFloor,
+                         const std::vector<std::int16_t>& nearCeiling,
+                         const std::vector<std::int16_t>& farFloor,
+                         const std::vector<std::int16_t>& farCeiling, int& whole) {
+    whole = std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]});
+    return whole ==
+           std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]});
+  };
+  const auto idle = std::int64_t(window.top) * width_;
+  std::int32_t left = width_, right = -1, top = window.bottom, bottom = window.top - 1;
+  for (int from = 0; from < count; from += Chunk) {
+    const int size = std::min(Chunk, count - from);
+    // The lanes past the chunk's cells repeat its last, without a centre.
+    const int lanes = (size + LaneCount - 1) / LaneCount * LaneCount;
+    for (int n = 0; n < lanes; ++n) {
+      const int k = cells[from + std::min(n, size - 1)];
+      for (int corner = 0; corner < 4; ++corner) {
+        const int point = k + (corner >= 2);
+        corners.x[corner][n] = lineOf[corner]->x[point];
+        corners.y[corner][n] = lineOf[corner]->y[point];
+        corners.depth[corner][n] = lineOf[corner]->depth[point];
+      }
+      int column = 0, row = 0;
+      const bool one = single(k, nearBounds.floorX, nearBounds.ceilingX, farBounds.floorX,
+                              farBounds.ceilingX, column) &
+                       single(k, nearBounds.floorY, nearBounds.ceilingY, farBounds.floorY,
+                              farBounds.ceilingY, row);
+      const bool placed = n < size && column >= 0 && column < width_ && row >= window.top &&
+                          row < window.bottom;
+      corners.column[n] = placed ? column : NAN;
+      corners.row[n] = placed ? row : NAN;
+      centreColumn[n] = column;
+      centreRow[n] = row;
+      pixel[n] = !one ? -1 : placed ? std::int64_t(row) * width_ + column : idle;
+    }
+    for (int n = 0; n < lanes; n += LaneCount) {
+      LaneCorner corner[4];
+      for (int c = 0; c < 4; ++c) {
+        corner[c] = {LoadLanes(corners.x[c] + n), LoadLanes(corners.y[c] + n),
+                     LoadLanes(corners.depth[c] + n)};
+      }
+      const LaneCorner &a = corner[0], &b = corner[1], &c = corner[2], &d = corner[3];
+      const Lanes column = LoadLanes(corners.column + n), row = LoadLanes(corners.row + n);
+      Lanes inFirst, inSecond;
+      SingleCentreDepths(a, b, c, d, column, row, inFirst, inSecond);
+      StoreLanes(first + n, inFirst);
+      StoreLanes(second + n, inSecond);
+    }
+    for (int n = 0; n < size; ++n) {
+      const int k = cells[from + n];
+      if (pixel[n] < 0) {
+        const auto corner = [&](int c) {
+          return DepthCorner{corners.x[c][n], corners.y[c][n], corners.depth[c][n]};
+        };
+        FillCell(corner(0), corner(1), corner(2), corner(3), takeOf(k), window);
+        continue;
+      }
+      const auto take = takeOf(k);
+      take(std::size_t(pixel[n]), first[n]);
+      take(std::size_t(pixel[n]), second[n]);
+      const bool held = !(std::isnan(first[n]) && std::isnan(second[n]));
+      const std::int32_t column = centreColumn[n], row = centreRow[n];
+      left = held ? std::min(left, column) : left;
+      right = held ? std::max(right, column) : right;
+      top = held ? std::min(top, row) : top;
+      bottom = held ? std::max(bottom, row) : bottom;
+    }
+  }
+  if (right >= left) Reach(window.reached, {left, top, right + 1, bottom + 1});
 }
 
 void DepthBuffer::WholeBounds::Fill(const double* x, const double* y, int count) {
@@ -311,6 +457,19 @@ void DepthBuffer::AddOwnedTriangle(const DepthCorner& a, const DepthCorner& b, c
   FillTriangle(a, b, c, TakeIfNearer(owner), Whole());
 }
 
+void DepthBuffer::AddCells(const GridLine& near, const GridLine& far, const int* cells,
+                           int count) {
+  FillListedCells(near, far, cells, count, [this](int) { return KeepNearer(); }, Whole());
+}
+
+void DepthBuffer::AddOwnedCells(const GridLine& near, const GridLine& far, const int* cells,
+                                int count, std::int32_t firstOwner) {
+  PrepareOwners();
+  FillListedCells(
+      near, far, cells, count, [this, firstOwner](int k) { return TakeIfNearer(firstOwner + k); },
+      Whole());
+}
+
 DepthBuffer::Rows::Rows(DepthBuffer& buffer, std::int32_t top, std::int32_t bottom, bool owned)
     : buffer_(buffer),
       top_(std::clamp(top, 0, buffer.height_)),
@@ -327,6 +486,20 @@ void DepthBuffer::Rows::AddOwnedCell(const DepthCorner& a, const DepthCorner& b,
                                      const DepthCorner& c, const DepthCorner& d,
                                      std::int32_t owner) {
   buffer_.FillCell(a, b, c, d, buffer_.TakeIfNearer(owner), {top_, bottom_, reached_});
+}
+
+void DepthBuffer::Rows::AddCells(const GridLine& near, const GridLine& far, const int* cells,
+                                 int count) {
+  buffer_.FillListedCells(near, far, cells, count, [this](int) { return buffer_.KeepNearer(); },
+                          {top_, bottom_, reached_});
+}
+
+void DepthBuffer::Rows::AddOwnedCells(const GridLine& near, const GridLine& far, const int* cells,
+                                      int count, std::int32_t firstOwner) {
+  buffer_.FillListedCells(
+      near, far, cells, count,
+      [this, firstOwner](int k) { return buffer_.TakeIfNearer(firstOwner + k); },
+      {top_, bottom_, reached_});
 }
 
 // A pixel's depth is the greatest of its triangles', and its owner the first

@@ -94,6 +94,23 @@ class DepthBuffer {
   // branch predicts badly.
   static int CellsThatMayHoldACentre(const WholeBounds& near, const WholeBounds& far,
                                      const std::uint8_t* defined, int cells, int* may);
+  // One grid line's corners as the cells between two lines read them: its
+  // points' picture coordinates, depths and whole-number bounds.
+  struct GridLine {
+    const double* x;
+    const double* y;
+    const double* depth;
+    const WholeBounds* bounds;
+  };
+  // The listed cells between two grid lines (numbers k, in order, as
+  // CellsThatMayHoldACentre lists them), cell k being
+  // AddCell(near k, far k, far k + 1, near k + 1): the buffer ends as it does
+  // adding them one by one, but the cells whose bounds hold one centre are
+  // tested a few at a time on the vector units, without a branch, before
+  // their pixels are taken in order. Owned, cell k's owner is firstOwner + k.
+  void AddCells(const GridLine& near, const GridLine& far, const int* cells, int count);
+  void AddOwnedCells(const GridLine& near, const GridLine& far, const int* cells, int count,
+                     std::int32_t firstOwner);
   // A band of the buffer's rows, [top, bottom), to which cells are added as
   // to the buffer but only within the band, noting what they reach in the
   // band. Bands that split the rows, each given every cell in order on a
@@ -106,6 +123,9 @@ class DepthBuffer {
                  const DepthCorner& d);
     void AddOwnedCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                       const DepthCorner& d, std::int32_t owner);
+    void AddCells(const GridLine& near, const GridLine& far, const int* cells, int count);
+    void AddOwnedCells(const GridLine& near, const GridLine& far, const int* cells, int count,
+                       std::int32_t firstOwner);
 
    private:
     friend class DepthBuffer;
@@ -173,6 +193,9 @@ class DepthBuffer {
   template <typename TakePixel>
   void FillCell(const DepthCorner& a, const DepthCorner& b, const DepthCorner& c,
                 const DepthCorner& d, TakePixel take, const Window& window);
+  template <typename TakeOf>
+  void FillListedCells(const GridLine& near, const GridLine& far, const int* cells, int count,
+                       TakeOf takeOf, const Window& window);
   static void Reach(PixelRect& reached, const PixelRect& rect);
   void Reach(const PixelRect& rect) { Reach(reached_, rect); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -278,6 +279,110 @@ TEST(DepthBuffer, SiftsTheCellsThatMayHoldACentre) {
       // Beyond 16 bits a cell may be kept that holds no whole number.
       if (expected || !beyond) {
         EXPECT_EQ(kept, expected) << "round " << round << ", cell " << k;
+      }
+    }
+  }
+}
+
+// Cells listed between two grid lines and added at once fill the buffer as
+// the same cells added one by one: every pixel's depth, to the bit, and
+// owner, and what they reached; plain and owned, into the whole buffer and
+// into bands of its rows. Cells from well under a pixel (most holding one
+// centre) to several pixels, folded ones, corners on whole numbers (centres
+// on edges and diagonals), corners off the raster, beyond 16 bits and not
+// finite, ties between cells of equal depth, more cells a line than the
+// buffer takes at once.
+TEST(DepthBuffer, ListedCellsFillTheBufferAsOneByOne) {
+  unsigned seed = 11;
+  const auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) % 65536) / 65536;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> odd = {NAN, inf, -inf, 40000.5, -33000, 1e300};
+  struct Grid {
+    double size, jitter;
+    int lines;
+  };
+  constexpr std::int32_t width = 40, height = 30;
+  for (const Grid grid : {Grid{0.23, 0.1, 170}, Grid{0.5, 0.6, 80}, Grid{0.5, 0, 90},
+                          Grid{1.0, 0, 40}, Grid{2.5, 3, 20}}) {
+    SCOPED_TRACE(grid.size);
+    const int lines = grid.lines;
+    struct Line {
+      std::vector<double> x, y, depth;
+      DepthBuffer::WholeBounds bounds;
+      DepthBuffer::GridLine Corners() const { return {x.data(), y.data(), depth.data(), &bounds}; }
+    };
+    std::vector<Line> points(lines);
+    for (int i = 0; i < lines; ++i) {
+      Line& line = points[i];
+      for (int k = 0; k < lines; ++k) {
+        double x = -3 + k * grid.size + grid.jitter * (random() - 0.5);
+        double y = -2 + i * grid.size * 0.7 + grid.jitter * (random() - 0.5);
+        if (random() < 0.2) x = std::round(x * 2) / 2;  // on a centre or between two
+        if (random() < 0.2) y = std::round(y * 2) / 2;
+        if (random() < 0.005) x = odd[std::size_t(random() * odd.size())];
+        line.x.push_back(x);
+        line.y.push_back(y);
+        line.depth.push_back(std::floor(random() * 4));  // few depths: ties
+      }
+      line.bounds.Fill(line.x.data(), line.y.data(), lines);
+    }
+    std::vector<std::uint8_t> defined(lines);
+    std::vector<int> may(lines);
+    for (const bool owned : {false, true}) {
+      for (const std::int32_t split : {0, 13, height}) {
+        SCOPED_TRACE(split);
+        DepthBuffer listed, single;
+        listed.Reset(width, height, {0, 0, 1});
+        single.Reset(width, height, {0, 0, 1});
+        DepthBuffer::Rows upper(listed, 0, split, owned), lower(listed, split, height, owned);
+        for (int i = 0; i + 1 < lines; ++i) {
+          for (std::uint8_t& d : defined) d = random() < 0.97;
+          const Line &near = points[i], &far = points[i + 1];
+          const int count = DepthBuffer::CellsThatMayHoldACentre(near.bounds, far.bounds,
+                                                                 defined.data(), lines - 1,
+                                                                 may.data());
+          const auto first = std::int32_t(i * (lines - 1));
+          for (DepthBuffer::Rows* rows : {&lower, &upper}) {
+            if (owned) {
+              rows->AddOwnedCells(near.Corners(), far.Corners(), may.data(), count, first);
+            } else {
+              rows->AddCells(near.Corners(), far.Corners(), may.data(), count);
+            }
+          }
+          for (int n = 0; n < count; ++n) {
+            const int k = may[n];
+            const DepthCorner a{near.x[k], near.y[k], near.depth[k]},
+                b{far.x[k], far.y[k], far.depth[k]},
+                c{far.x[k + 1], far.y[k + 1], far.depth[k + 1]},
+                d{near.x[k + 1], near.y[k + 1], near.depth[k + 1]};
+            if (owned) {
+              single.AddOwnedCell(a, b, c, d, first + k);
+            } else {
+              single.AddCell(a, b, c, d);
+            }
+          }
+        }
+        listed.Join(upper);
+        listed.Join(lower);
+        EXPECT_EQ(listed.Reached(), single.Reached());
+        int drawn = 0;
+        for (int row = 0; row < height; ++row) {
+          for (int column = 0; column < width; ++column) {
+            const double expected = single.Nearest(column, row);
+            const double depth = listed.Nearest(column, row);
+            drawn += expected != Nothing;
+            EXPECT_EQ(std::memcmp(&depth, &expected, sizeof depth), 0)
+                << column << ", " << row << ": " << depth << " for " << expected;
+            if (owned) {
+              EXPECT_EQ(listed.Owner(column, row), single.Owner(column, row))
+                  << column << ", " << row;
+            }
+          }
+        }
+        EXPECT_GT(drawn, width * height / 2);
       }
     }
   }
