@@ -187,7 +187,7 @@ struct LaneCorner {
 // a few in lanes, by the same arithmetic in the same order: each lane's
 // depth is the very double that one triangle gives.
 template <typename Corner, typename Value>
-Value DepthInTriangle(const Corner& a, const Corner& b, const Corner& c, Value column,
+[[gnu::always_inline]] inline Value DepthInTriangle(const Corner& a, const Corner& b, const Corner& c, Value column,
                       Value row) {
   const Value area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   const Value one = Value{} + 1.0;
@@ -216,7 +216,7 @@ Value DepthInTriangle(const Corner& a, const Corner& b, const Corner& c, Value c
 // the cell is folded over its diagonal, or the centre lies on it). Not a
 // number for a triangle that does not hold it.
 template <typename Corner, typename Value>
-void SingleCentreDepths(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
+[[gnu::always_inline]] inline void SingleCentreDepths(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
                         Value column, Value row, Value& first, Value& second) {
   const Value dx = c.x - a.x, dy = c.y - a.y;
   const Value centre = dx * (row - a.y) - dy * (column - a.x);
@@ -360,9 +360,40 @@ void DepthBuffer::WholeBounds::Fill(const double* x, const double* y, int count)
     bounds->resize(std::size_t(count));
   }
   // Truncated within +-40000, one less where that lies above, one more
-  // where below, then saturated to 16 bits.
+  // where below, then saturated to 16 bits; four values at a time on the
+  // vector units, exactly as one at a time.
   const auto fill = [count](const double* values, std::int16_t* floors, std::int16_t* ceilings) {
-    for (int n = 0; n < count; ++n) {
+    const __m128d limit = _mm_set1_pd(40000), infinity = _mm_set1_pd(INFINITY),
+                  one = _mm_set1_pd(1), magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    // Two values' floors and ceilings, as whole 32-bit numbers in the low half.
+    const auto two = [&](const double* at, __m128i& twoFloors, __m128i& twoCeilings) {
+      const __m128d value = _mm_loadu_pd(at);
+      const __m128d finite = _mm_cmplt_pd(_mm_and_pd(value, magnitude), infinity);
+      const __m128d clamped =
+          _mm_min_pd(_mm_max_pd(_mm_and_pd(value, finite), _mm_sub_pd(_mm_setzero_pd(), limit)),
+                     limit);
+      const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(clamped));
+      const __m128d floor =
+          _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, clamped), one));
+      const __m128d ceiling =
+          _mm_add_pd(truncated, _mm_and_pd(_mm_cmplt_pd(truncated, clamped), one));
+      // Not finite: the floor beyond the top, the ceiling beyond the bottom.
+      twoFloors = _mm_cvttpd_epi32(_mm_or_pd(_mm_and_pd(finite, floor), _mm_andnot_pd(finite, limit)));
+      twoCeilings = _mm_cvttpd_epi32(_mm_or_pd(
+          _mm_and_pd(finite, ceiling), _mm_andnot_pd(finite, _mm_sub_pd(_mm_setzero_pd(), limit))));
+    };
+    int n = 0;
+    for (; n + 4 <= count; n += 4) {
+      __m128i lowFloors, lowCeilings, highFloors, highCeilings;
+      two(values + n, lowFloors, lowCeilings);
+      two(values + n + 2, highFloors, highCeilings);
+      const __m128i fourFloors = _mm_unpacklo_epi64(lowFloors, highFloors);
+      const __m128i fourCeilings = _mm_unpacklo_epi64(lowCeilings, highCeilings);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(floors + n), _mm_packs_epi32(fourFloors, fourFloors));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ceilings + n),
+                       _mm_packs_epi32(fourCeilings, fourCeilings));
+    }
+    for (; n < count; ++n) {
       const double value = values[n];
       const bool finite = std::fabs(value) < INFINITY;
       const double clamped = std::min(std::max(finite ? value : 0.0, -40000.0), 40000.0);
