@@ -44,10 +44,36 @@ class HeightRangeCache {
 };
 
 // The colours of the cells that a band of the surface's pixels shows, each
-// worked out once.
-struct CellColours {
-  std::vector<PixelColour> colours;
-  std::vector<std::uint8_t> known;  // 1 where colours holds the cell's colour
+// worked out once a picture. A cell's word holds its colour in the low 24
+// bits and above them the number of the picture that worked it out, so that
+// one read tells both and a new picture clears nothing: the numbers run
+// from 1 to 255, and only then are the words cleared.
+class CellColours {
+ public:
+  // A new picture of this many cells: no colour known.
+  void Begin(std::size_t cells) {
+    if (words_.size() != cells || picture_ == 0xFF) {
+      words_.assign(cells, 0);
+      picture_ = 0;
+    }
+    ++picture_;
+  }
+  // The cell's colour, colourOf() where this picture has not worked it out.
+  template <typename ColourOf>
+  PixelColour Of(std::size_t cell, ColourOf colourOf) {
+    std::uint32_t& word = words_[cell];
+    if (word >> 24 == picture_) {
+      return {std::uint8_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)};
+    }
+    const PixelColour colour = colourOf();
+    word = picture_ << 24 | std::uint32_t(colour.red) << 16 | std::uint32_t(colour.green) << 8 |
+           colour.blue;
+    return colour;
+  }
+
+ private:
+  std::vector<std::uint32_t> words_;
+  std::uint32_t picture_ = 0;
 };
 
 // Buffers kept from one picture to the next, so that frames after the first

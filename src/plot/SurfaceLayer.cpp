@@ -129,8 +129,7 @@ class Surface : public PictureLayer {
     const Lighting lighting(view);
     view.Image().Materialise();
     const auto paintRows = [&](CellColours& cache, std::int32_t top, std::int32_t bottom) {
-      cache.colours.resize(cells);
-      cache.known.assign(cells, 0);
+      cache.Begin(cells);
       // A row goes in runs of pixels of one cell: a coarse grid's cells
       // span many pixels each.
       for (std::int32_t row = top; row < bottom; ++row) {
@@ -140,12 +139,10 @@ class Surface : public PictureLayer {
           end = column + 1;
           while (end < reached.right && depth.Owner(end, row) == owner) ++end;
           if (owner == DepthBuffer::NoOwner) continue;
-          if (!cache.known[owner]) {
-            cache.colours[owner] =
-                CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
-            cache.known[owner] = 1;
-          }
-          view.WriteRun(column, row, end - column, cache.colours[owner]);
+          const PixelColour colour = cache.Of(std::size_t(owner), [&] {
+            return CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
+          });
+          view.WriteRun(column, row, end - column, colour);
         }
       }
     };

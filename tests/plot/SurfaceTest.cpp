@@ -617,6 +617,26 @@ TEST(TwoThreadBalance, SplitsWhereBothPartsTakeAsLong) {
 // pixels split between the threads wherever the last frame's times put
 // them, against each frame drawn afresh (split in the middle): the same
 // pixels, and the same owner at every pixel.
+// A cell's colour is worked out once a picture and never carried into the
+// next, across the wrap of the pictures' numbers and a change of grid.
+TEST(CellColours, AColourIsWorkedOutOnceAPictureAndNeverCarriedOver) {
+  CellColours colours;
+  for (int picture = 0; picture < 700; ++picture) {
+    colours.Begin(picture < 400 ? 5 : 9);
+    const PixelColour fresh{std::uint8_t(picture), std::uint8_t(picture / 256), 7};
+    for (const std::size_t cell : {std::size_t(0), std::size_t(4)}) {
+      int workedOut = 0;
+      const auto colourOf = [&] {
+        ++workedOut;
+        return fresh;
+      };
+      EXPECT_EQ(colours.Of(cell, colourOf), fresh) << picture;
+      EXPECT_EQ(colours.Of(cell, colourOf), fresh) << picture;
+      EXPECT_EQ(workedOut, 1) << "picture " << picture << ", cell " << cell;
+    }
+  }
+}
+
 TEST(Surface, FramesInOneScratchAreTheFreshPictures) {
   PlotFields fields = DefaultFields();
   fields.Formula = "sin(3*x)*y";
