@@ -81,6 +81,9 @@ void ProjectedGrid::ProjectChosen(const View3D& view, const SurfaceHeights& heig
   std::vector<std::uint8_t> whole(lines_, 0);
   for (const int line : chosen) whole[line] = 1;
   const bool every = chosen.size() == std::size_t(lines_);
+  std::vector<View3D::AxisTerms> chosenTerms;
+  for (const int column : chosen) chosenTerms.push_back(yTerms_[column]);
+  chosenQuick_ = View3D::QuickColumnsOf(chosenTerms);
   projected_ = 0;
   anyFault_ = false;
   drawableBounds_ = {};
@@ -123,17 +126,10 @@ ProjectedGrid::Band ProjectedGrid::ProjectLines(const View3D& view, const Surfac
                                                 const std::vector<std::uint8_t>* whole,
                                                 const std::vector<int>* columns, bool pixelsOnly) {
   Band band;
-  std::vector<double> pictureX, pictureY;  // room for QuickPoints
+  LineRoom room;
   for (int i = first; i < end; ++i) {
-    if (!whole || (*whole)[i]) {
-      if (pixelsOnly) {
-        QuickPixels(view, heights, i, band);
-      } else {
-        QuickPoints(view, heights, i, pictureX, pictureY, band);
-      }
-    } else {
-      for (const int k : *columns) ProjectPoint(view, heights, i, k, pixelsOnly, band);
-    }
+    QuickLine(view, heights, i, !whole || (*whole)[i] ? nullptr : columns, pixelsOnly, room,
+              band);
   }
   return band;
 }
@@ -154,49 +150,50 @@ void ProjectedGrid::NotePixel(PixelPoint pixel, std::int32_t width, std::int32_t
   }
 }
 
-// The line's pixels in doubles first, then each point's bookkeeping, with
-// the few points left unsure projected by ProjectPoint.
-void ProjectedGrid::QuickPixels(const View3D& view, const SurfaceHeights& heights, int i,
-                                Band& band) {
+// The line's pixels (and picture points) in doubles first, then each
+// point's bookkeeping, with the few points left unsure projected by
+// ProjectPoint. A line's listed columns have their heights gathered, and
+// the chosen columns' terms, so that they go the same way as a whole line's.
+void ProjectedGrid::QuickLine(const View3D& view, const SurfaceHeights& heights, int i,
+                              const std::vector<int>* columns, bool pixelsOnly, LineRoom& room,
+                              Band& band) {
+  const int count = columns ? int(columns->size()) : lines_;
   const std::size_t start = Index(i, 0);
+  const double* lineZ = heights.LineZ(i);
+  const double* z = lineZ;
   PixelPoint* pixels = pixels_.data() + start;
-  view.QuickPixels(xTerms_[i], yQuick_, heights.LineZ(i), lines_, pixels);
-  const std::uint8_t* defined = heights.LineDefined(i);
-  const std::int32_t width = view.Image().Width(), height = view.Image().Height();
-  PixelRect bounds{width, height, 0, 0};
-  for (int k = 0; k < lines_; ++k) {
-    if (!defined[k] || pixels[k].column == View3D::OffRaster) {
-      ProjectPoint(view, heights, i, k, true, band);
-      continue;
-    }
-    NotePixel(pixels[k], width, height, faults_[start + k], drawable_[start + k], bounds);
+  if (columns) {
+    room.z.resize(count);
+    room.pixels.resize(count);
+    for (int n = 0; n < count; ++n) room.z[n] = lineZ[(*columns)[n]];
+    z = room.z.data();
+    pixels = room.pixels.data();
   }
-  if (!bounds.Empty()) band.Take({false, bounds});
-}
-
-void ProjectedGrid::QuickPoints(const View3D& view, const SurfaceHeights& heights, int i,
-                                std::vector<double>& columns, std::vector<double>& rows,
-                                Band& band) {
-  const std::size_t start = Index(i, 0);
-  columns.resize(lines_);
-  rows.resize(lines_);
-  const double* z = heights.LineZ(i);
-  PixelPoint* pixels = pixels_.data() + start;
-  view.QuickPixels(xTerms_[i], yQuick_, z, lines_, pixels);
-  view.QuickPicturePoints(xTerms_[i], yQuick_, z, lines_, columns.data(), rows.data());
+  const View3D::QuickColumns& quick = columns ? chosenQuick_ : yQuick_;
+  view.QuickPixels(xTerms_[i], quick, z, count, pixels);
+  if (!pixelsOnly) {
+    room.columns.resize(count);
+    room.rows.resize(count);
+    view.QuickPicturePoints(xTerms_[i], quick, z, count, room.columns.data(), room.rows.data());
+  }
   const std::uint8_t* defined = heights.LineDefined(i);
   const std::int32_t width = view.Image().Width(), height = view.Image().Height();
   const double x = heights.X(i);
   PixelRect bounds{width, height, 0, 0};
-  for (int k = 0; k < lines_; ++k) {
-    if (!defined[k] || pixels[k].column == View3D::OffRaster) {
-      ProjectPoint(view, heights, i, k, false, band);
+  for (int n = 0; n < count; ++n) {
+    const int k = columns ? (*columns)[n] : n;
+    if (!defined[k] || pixels[n].column == View3D::OffRaster) {
+      ProjectPoint(view, heights, i, k, pixelsOnly, band);
       continue;
     }
-    // Project's depth, in its order.
-    const double depth = towards_.x * x + towards_.y * heights.Y(k) + towards_.z * z[k];
-    points_[start + k] = {pixels[k], columns[k], rows[k], depth};
-    NotePixel(pixels[k], width, height, faults_[start + k], drawable_[start + k], bounds);
+    const std::size_t at = start + k;
+    pixels_[at] = pixels[n];
+    if (!pixelsOnly) {
+      // Project's depth, in its order.
+      const double depth = towards_.x * x + towards_.y * heights.Y(k) + towards_.z * z[n];
+      points_[at] = {pixels[n], room.columns[n], room.rows[n], depth};
+    }
+    NotePixel(pixels[n], width, height, faults_[at], drawable_[at], bounds);
   }
   if (!bounds.Empty()) band.Take({false, bounds});
 }

@@ -82,15 +82,18 @@ class ProjectedGrid {
                     const std::vector<int>* columns = nullptr, bool pixelsOnly = false);
   void ProjectPoint(const View3D& view, const SurfaceHeights& heights, int i, int k,
                     bool pixelsOnly, Band& band);
-  // The pixels of line i's points, found in doubles where that is sure
-  // (View3D::QuickPixels), the rest by ProjectPoint.
-  void QuickPixels(const View3D& view, const SurfaceHeights& heights, int i, Band& band);
-  // The same for whole projected points: their pixels as QuickPixels finds
-  // them, their unrounded picture points in doubles (View3D::
-  // QuickPicturePoints), which only ever weigh what hides what within a
-  // tolerance; columns and rows are room for a line of these.
-  void QuickPoints(const View3D& view, const SurfaceHeights& heights, int i,
-                   std::vector<double>& columns, std::vector<double>& rows, Band& band);
+  // Room for a line's points found in doubles.
+  struct LineRoom {
+    std::vector<double> z, columns, rows;
+    std::vector<PixelPoint> pixels;
+  };
+  // The pixels of line i's points (or of those in the listed columns),
+  // found in doubles where that is sure (View3D::QuickPixels), the rest by
+  // ProjectPoint; unless pixelsOnly, the whole projected points too: their
+  // unrounded picture points in doubles (View3D::QuickPicturePoints), which
+  // only ever weigh what hides what within a tolerance.
+  void QuickLine(const View3D& view, const SurfaceHeights& heights, int i,
+                 const std::vector<int>* columns, bool pixelsOnly, LineRoom& room, Band& band);
   // Notes a quickly projected pixel: no fault, drawable where on the image.
   static void NotePixel(PixelPoint pixel, std::int32_t width, std::int32_t height,
                         std::uint8_t& fault, std::uint8_t& drawable, PixelRect& bounds);
@@ -104,6 +107,7 @@ class ProjectedGrid {
   bool anyFault_ = false, termsReady_ = false;
   std::vector<View3D::AxisTerms> xTerms_, yTerms_;
   View3D::QuickColumns yQuick_;
+  View3D::QuickColumns chosenQuick_;  // of the columns ProjectChosen was given
   PixelRect drawableBounds_;
   ViewingDirection towards_{0, 0, 1};
   std::vector<ProjectedPoint> points_;
