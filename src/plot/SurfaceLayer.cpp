@@ -128,8 +128,15 @@ class Surface : public PictureLayer {
     const std::size_t cells = std::size_t(lines - 1) * (lines - 1);
     const Lighting lighting(view);
     view.Image().Materialise();
+    // Where the cells outnumber the pixels, a pixel's cell is seldom met
+    // again, and reading what a cell's colour was costs more than working
+    // it out afresh from heights that are read anyway.
+    const bool remember = std::int64_t(cells) < reached.Area();
+    const auto colourOf = [&](std::int32_t owner) {
+      return CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
+    };
     const auto paintRows = [&](CellColours& cache, std::int32_t top, std::int32_t bottom) {
-      cache.Begin(cells);
+      if (remember) cache.Begin(cells);
       // A row goes in runs of pixels of one cell: a coarse grid's cells
       // span many pixels each.
       for (std::int32_t row = top; row < bottom; ++row) {
@@ -139,9 +146,9 @@ class Surface : public PictureLayer {
           end = column + 1;
           while (end < reached.right && depth.Owner(end, row) == owner) ++end;
           if (owner == DepthBuffer::NoOwner) continue;
-          const PixelColour colour = cache.Of(std::size_t(owner), [&] {
-            return CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
-          });
+          const PixelColour colour =
+              remember ? cache.Of(std::size_t(owner), [&] { return colourOf(owner); })
+                       : colourOf(owner);
           view.WriteRun(column, row, end - column, colour);
         }
       }
