@@ -260,8 +260,9 @@ void DepthBuffer::FillCell(const DepthCorner& a, const DepthCorner& b, const Dep
 // The listed cells a chunk at a time: first their corners side by side,
 // each cell marked as one whose bounds hold a single centre (and where) or
 // one for FillCell; then the single centres' two triangles tested on the
-// vector units as FillCell tests them; then every cell's pixels taken in
-// order, a depth that is not a number taking nothing.
+// vector units as FillCell tests them (where any lies on the raster); then
+// every cell's pixels taken in order, a depth that is not a number taking
+// nothing.
 template <typename TakeOf>
 void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, const int* cells,
                                   int count, TakeOf takeOf, const Window& window) {
@@ -275,9 +276,9 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
     double column[Chunk], row[Chunk];
   } corners;
   double first[Chunk], second[Chunk];
-  // Per cell: the pixel of its single centre, at a pixel of the band (which
-  // no other band writes) where the centre is off it; -1 for a cell that
-  // FillCell takes.
+  // Per cell: the pixel of its single centre; or that it has none on the
+  // raster (or in the band), or that FillCell takes it.
+  constexpr std::int64_t NoPixel = -1, ForFillCell = -2;
   std::int64_t pixel[Chunk];
   std::int32_t centreColumn[Chunk], centreRow[Chunk];
   const WholeBounds &nearBounds = *near.bounds, &farBounds = *far.bounds;
@@ -292,12 +293,12 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
     return whole ==
            std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]});
   };
-  const auto idle = std::int64_t(window.top) * width_;
   std::int32_t left = width_, right = -1, top = window.bottom, bottom = window.top - 1;
   for (int from = 0; from < count; from += Chunk) {
     const int size = std::min(Chunk, count - from);
     // The lanes past the chunk's cells repeat its last, without a centre.
     const int lanes = (size + LaneCount - 1) / LaneCount * LaneCount;
+    bool anyPlaced = false;  // on a coarse grid no cell has a single centre
     for (int n = 0; n < lanes; ++n) {
       const int k = cells[from + std::min(n, size - 1)];
       for (int corner = 0; corner < 4; ++corner) {
@@ -317,9 +318,10 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
       corners.row[n] = placed ? row : NAN;
       centreColumn[n] = column;
       centreRow[n] = row;
-      pixel[n] = !one ? -1 : placed ? std::int64_t(row) * width_ + column : idle;
+      pixel[n] = !one ? ForFillCell : placed ? std::int64_t(row) * width_ + column : NoPixel;
+      anyPlaced = anyPlaced || (one && placed);
     }
-    for (int n = 0; n < lanes; n += LaneCount) {
+    for (int n = 0; anyPlaced && n < lanes; n += LaneCount) {
       LaneCorner corner[4];
       for (int c = 0; c < 4; ++c) {
         corner[c] = {LoadLanes(corners.x[c] + n), LoadLanes(corners.y[c] + n),
@@ -334,13 +336,14 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
     }
     for (int n = 0; n < size; ++n) {
       const int k = cells[from + n];
-      if (pixel[n] < 0) {
+      if (pixel[n] == ForFillCell) {
         const auto corner = [&](int c) {
           return DepthCorner{corners.x[c][n], corners.y[c][n], corners.depth[c][n]};
         };
         FillCell(corner(0), corner(1), corner(2), corner(3), takeOf(k), window);
         continue;
       }
+      if (pixel[n] == NoPixel) continue;
       const auto take = takeOf(k);
       take(std::size_t(pixel[n]), first[n]);
       take(std::size_t(pixel[n]), second[n]);
