@@ -276,22 +276,27 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
     double column[Chunk], row[Chunk];
   } corners;
   double first[Chunk], second[Chunk];
-  // Per cell: the pixel of its single centre; or that it has none on the
-  // raster (or in the band), or that FillCell takes it.
+  // Per cell: the pixel of its single centre; or that it adds nothing to
+  // the raster (or the band), or that FillCell takes it.
   constexpr std::int64_t NoPixel = -1, ForFillCell = -2;
   std::int64_t pixel[Chunk];
   std::int32_t centreColumn[Chunk], centreRow[Chunk];
   const WholeBounds &nearBounds = *near.bounds, &farBounds = *far.bounds;
   const GridLine* const lineOf[4] = {&near, &far, &far, &near};
-  // The cell's bounds hold one whole number along an axis where the
-  // greatest floor of its corners is their least ceiling: that number.
-  const auto single = [](int k, const std::vector<std::int16_t>& nearFloor,
+  // Along an axis, the whole numbers that the cell's bounds hold run from
+  // the least ceiling of its corners to their greatest floor (none where
+  // that is less); one where the two are equal. Clamped to 16 bits, which
+  // keeps their order against the raster's.
+  struct Wholes {
+    int least, most;
+  };
+  const auto wholes = [](int k, const std::vector<std::int16_t>& nearFloor,
                          const std::vector<std::int16_t>& nearCeiling,
                          const std::vector<std::int16_t>& farFloor,
-                         const std::vector<std::int16_t>& farCeiling, int& whole) {
-    whole = std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]});
-    return whole ==
-           std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]});
+                         const std::vector<std::int16_t>& farCeiling) {
+    return Wholes{
+        std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]}),
+        std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]})};
   };
   std::int32_t left = width_, right = -1, top = window.bottom, bottom = window.top - 1;
   for (int from = 0; from < count; from += Chunk) {
@@ -307,18 +312,21 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
         corners.y[corner][n] = lineOf[corner]->y[point];
         corners.depth[corner][n] = lineOf[corner]->depth[point];
       }
-      int column = 0, row = 0;
-      const bool one = single(k, nearBounds.floorX, nearBounds.ceilingX, farBounds.floorX,
-                              farBounds.ceilingX, column) &
-                       single(k, nearBounds.floorY, nearBounds.ceilingY, farBounds.floorY,
-                              farBounds.ceilingY, row);
-      const bool placed = n < size && column >= 0 && column < width_ && row >= window.top &&
-                          row < window.bottom;
+      const Wholes columns = wholes(k, nearBounds.floorX, nearBounds.ceilingX, farBounds.floorX,
+                                    farBounds.ceilingX);
+      const Wholes rows = wholes(k, nearBounds.floorY, nearBounds.ceilingY, farBounds.floorY,
+                                 farBounds.ceilingY);
+      const bool one = (columns.least == columns.most) & (rows.least == rows.most);
+      const int column = columns.most, row = rows.most;
+      // A cell whose bounds lie beside the raster, or the band, adds nothing.
+      const bool beside = columns.most < 0 || columns.least >= width_ ||
+                          rows.most < window.top || rows.least >= window.bottom;
+      const bool placed = n < size && !beside;
       corners.column[n] = placed ? column : NAN;
       corners.row[n] = placed ? row : NAN;
       centreColumn[n] = column;
       centreRow[n] = row;
-      pixel[n] = !one ? ForFillCell : placed ? std::int64_t(row) * width_ + column : NoPixel;
+      pixel[n] = beside ? NoPixel : !one ? ForFillCell : std::int64_t(row) * width_ + column;
       anyPlaced = anyPlaced || (one && placed);
     }
     for (int n = 0; anyPlaced && n < lanes; n += LaneCount) {
