@@ -32,9 +32,7 @@ double SegmentMean(double z1, double z2) {
 // Its place between the lowest and the highest height on the map; all of
 // them the middle when they are equal.
 PixelColour PictureContext::ColourOf(double mean) const {
-  if (colourScale->high == colourScale->low) return ViridisColour(0.5);
-  return ViridisColour(double((Extended(mean) - colourScale->low) /
-                              (Extended(colourScale->high) - colourScale->low)));
+  return ViridisColourOnScale(mean, colourScale->low, colourScale->high);
 }
 
 std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options) {

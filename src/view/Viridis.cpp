@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 
+#include "numeric/Numeric.h"
+
 namespace zsurf {
 
 namespace {
@@ -121,6 +123,26 @@ PixelColour ViridisColour(double fraction) {
   if (!(fraction > 0)) return ViridisBytes.front();  // also a fraction that is not a number
   if (fraction >= 1) return ViridisBytes.back();
   return ViridisBytes[int(fraction * (ViridisEntries - 1) + 0.5)];
+}
+
+PixelColour ViridisColourOnScale(double value, double low, double high) {
+  if (high == low) return ViridisColour(0.5);
+  // In doubles first. The quotient is then within a few roundings (about
+  // 2^-51 of it) of the extended one rounded to double (a difference that
+  // falls below the normal doubles is exact), and the entry's position
+  // within about 2^-43 of its: wherever the position lies clear of an
+  // entry's edge, and the quotient clear of the map's ends, both give the
+  // same entry. Elsewhere (a difference beyond the double range among
+  // them) the extended quotient decides.
+  constexpr double Clear = 1e-9;
+  const double fraction = (value - low) / (high - low);
+  const double position = fraction * (ViridisEntries - 1) + 0.5;
+  if (fraction > Clear && fraction < 1 - Clear) {
+    const int entry = int(position);
+    const double past = position - entry;
+    if (past > Clear && past < 1 - Clear) return ViridisBytes[entry];
+  }
+  return ViridisColour(double((Extended(value) - low) / (Extended(high) - low)));
 }
 
 }  // namespace zsurf

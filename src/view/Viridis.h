@@ -13,5 +13,9 @@ PixelColour ViridisEntry(int index);
 // The entry nearest to fraction * 255: 0 gives the first entry, 1 the last;
 // a fraction outside [0, 1] takes the nearer end.
 PixelColour ViridisColour(double fraction);
+// The colour of a value on a scale from low to high: ViridisColour of the
+// quotient (value - low) / (high - low) worked out in extended precision and
+// rounded to double; the middle entry where the scale has no length.
+PixelColour ViridisColourOnScale(double value, double low, double high);
 
 }  // namespace zsurf
