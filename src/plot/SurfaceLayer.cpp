@@ -63,6 +63,7 @@ constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
 constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
 constexpr double VectorCellPixels = 3;
 constexpr std::int64_t PixelsForTwoThreads = 20000;
+constexpr std::int32_t Ahead = 6;  // pixels
 
 // The light: from the viewer's upper left, in front of the picture.
 struct Lighting {
@@ -146,6 +147,16 @@ class Surface : public PictureLayer {
           end = column + 1;
           while (end < reached.right && depth.Owner(end, row) == owner) ++end;
           if (owner == DepthBuffer::NoOwner) continue;
+          if (!remember && end + Ahead < reached.right) {
+            // The heights of a cell a few pixels on, asked for early: on a
+            // fine grid each pixel's cell lies elsewhere in memory.
+            const std::int32_t next = depth.Owner(end + Ahead, row);
+            if (next != DepthBuffer::NoOwner) {
+              const int i = next / (lines - 1), k = next - i * (lines - 1);
+              __builtin_prefetch(context.heights.LineZ(i) + k);
+              __builtin_prefetch(context.heights.LineZ(i + 1) + k);
+            }
+          }
           const PixelColour colour =
               remember ? cache.Of(std::size_t(owner), [&] { return colourOf(owner); })
                        : colourOf(owner);
