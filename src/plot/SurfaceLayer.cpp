@@ -116,10 +116,12 @@ class Surface : public PictureLayer {
 
  private:
   // Every pixel that a cell shows takes the cell's colour, worked out once
-  // for each part of the picture. A large picture goes in two bands of rows
-  // on two threads, each with its own colours, split where both took about
-  // as long the last time: a colour depends on its cell alone, and each
-  // band writes only its own rows, so the pixels are those of one thread.
+  // for each part of the picture where cells span several pixels, and for
+  // each run of pixels where they do not. A large picture goes in two bands
+  // of rows on two threads, each with its own colours, split where both
+  // took about as long the last time: a colour depends on its cell alone,
+  // and each band writes only its own rows, so the pixels are those of one
+  // thread.
   static void Paint(PictureContext& context) {
     View3D& view = context.canvas;
     const DepthBuffer& depth = context.depth;
