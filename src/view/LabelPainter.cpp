@@ -56,7 +56,11 @@ const QtLabelPainter::TextExtent& QtLabelPainter::ExtentOf(const QString& text) 
   }
   if (const auto known = extents_.constFind(text); known != extents_.cend()) return *known;
   if (extents_.size() >= ExtentsKept) extents_.clear();
-  return *extents_.insert(text, {metrics_->horizontalAdvance(text), metrics_->boundingRect(text)});
+  QStaticText laidOut(text);
+  laidOut.setTextFormat(Qt::PlainText);
+  laidOut.prepare(QTransform(), *font_);
+  return *extents_.insert(
+      text, {metrics_->horizontalAdvance(text), metrics_->boundingRect(text), laidOut});
 }
 
 PixelRect QtLabelPainter::Paint(Raster& raster, const PictureLabel& label) {
@@ -85,7 +89,9 @@ PixelRect QtLabelPainter::Paint(Raster& raster, const PictureLabel& label) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(*font_);
     painter.setPen(QColor(label.colour.red, label.colour.green, label.colour.blue));
-    painter.drawText(origin, text);
+    // A laid-out text is placed by the top of its line, the ascent above
+    // the baseline.
+    painter.drawStaticText(origin - QPointF(0, metrics_->ascent()), extent.laidOut);
   }
   // Qt's painter leaves the vector registers' upper halves in use, which
   // would slow the rest of the picture's arithmetic.

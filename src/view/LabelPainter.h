@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 #include <optional>
 
@@ -49,10 +50,13 @@ class QtLabelPainter : public LabelPainter {
   struct TextExtent {
     qreal advance = 0;
     QRectF ink;  // about the baseline's start
+    // The text laid out once: drawn again, it skips the shaping that
+    // drawText does on every call, with the very same pixels.
+    QStaticText laidOut;
   };
-  // The font, its metrics and the extents of the texts met so far, kept
-  // from one picture to the next: frames while dragging show the same tick
-  // texts again and again.
+  // The font, its metrics and the extents and layouts of the texts met so
+  // far, kept from one picture to the next: frames while dragging show the
+  // same tick texts again and again.
   const TextExtent& ExtentOf(const QString& text);
   std::optional<QFont> font_;
   std::optional<QFontMetricsF> metrics_;

@@ -5,6 +5,9 @@
 
 #include "view/TDraw3D.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -12,6 +15,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +88,54 @@ TEST_F(LabelOnView, LeavesTheVectorRegistersUpperHalvesUnused) {
       EXPECT_EQ(UpperVectorHalvesInUse(), false) << text << ", time " << time;
     }
   }
+}
+
+// The text is the one Qt's drawText draws at the label's place (its
+// baseline's start rounded to a pixel corner): every anchor, places between
+// pixels, texts drawn the first time and again, on a picture that is not
+// plain.
+TEST_F(LabelOnView, TheTextIsWhatQtsDrawTextDraws) {
+  const Raster& raster = view.Image();
+  for (std::int32_t y = 0; y < raster.Height(); ++y) {
+    for (std::int32_t x = 0; x < raster.Width(); ++x) {
+      view.WriteRun(x, y, 1, {std::uint8_t(x * 3), std::uint8_t(y * 5), 200});
+    }
+  }
+  const QFont font = LabelFont();
+  int compared = 0;
+  for (int time = 0; time < 2; ++time) {
+    for (const char* text : {"-1.25", "x", "0.000125", "1e+300", "-7", "z"}) {
+      for (const LabelAnchor anchor : {LabelAnchor::Left, LabelAnchor::Centre, LabelAnchor::Right}) {
+        for (const double shift : {0.0, 0.3, 0.5, 0.71}) {
+          const PictureLabel label{100 + shift, 50 - shift, text, anchor, {20, 40, 60}};
+          QImage expected(reinterpret_cast<const uchar*>(raster.ScreenBits()), raster.Width(),
+                          raster.Height(), raster.Width() * 4, QImage::Format_RGB32);
+          expected = expected.copy();
+          const QPointF exact = LabelOrigin(font, label) + QPointF(0.5, 0.5);
+          {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(font);
+            painter.setPen(QColor(20, 40, 60));
+            painter.drawText(QPointF(std::round(exact.x()), std::round(exact.y())),
+                             QString::fromUtf8(text));
+          }
+          view.DrawLabel(label);
+          const QImage drawn(reinterpret_cast<const uchar*>(raster.ScreenBits()), raster.Width(),
+                             raster.Height(), raster.Width() * 4, QImage::Format_RGB32);
+          EXPECT_TRUE(drawn == expected) << text << ", shift " << shift << ", time " << time;
+          ++compared;
+          // Back to the picture before the label.
+          for (std::int32_t y = 0; y < raster.Height(); ++y) {
+            for (std::int32_t x = 0; x < raster.Width(); ++x) {
+              view.WriteRun(x, y, 1, {std::uint8_t(x * 3), std::uint8_t(y * 5), 200});
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(compared, 144);
 }
 
 TEST_F(LabelOnView, TheTextReachesThePictureInsideTheReportedRectangle) {
