@@ -5,14 +5,58 @@
 // this returns. The parts must not touch the same memory.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace zsurf {
 
+// A thread kept for second parts: starting a thread costs about 50
+// microseconds on the machines here, and a frame splits its work several
+// times. One caller at a time holds it; another (a part that splits again,
+// a picture drawn aside while a frame is drawn) starts a thread of its own.
+class KeptThread {
+ public:
+  static KeptThread& Instance();
+  ~KeptThread();
+  // Starts part on the kept thread and returns true, unless another caller
+  // holds it or it cannot be had; then false, with nothing started.
+  bool TryStart(const std::function<void()>& part);
+  // Waits for the part started to end, and lets the thread go.
+  void Join();
+
+ private:
+  KeptThread() = default;
+  void Serve();
+
+  // Waits until done() holds: a short while on the processor, where a part
+  // of a frame's split usually ends or the next one comes, then asleep on
+  // the condition.
+  template <typename Done>
+  void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, Done done);
+
+  std::mutex mutex_;
+  std::condition_variable wake_, ended_;
+  // The part while it waits or runs; read without the lock while spinning.
+  std::atomic<const std::function<void()>*> part_{nullptr};
+  std::atomic<bool> stop_{false};
+  bool held_ = false, failed_ = false;
+  std::thread thread_;
+};
+
 template <typename First, typename Second>
 void OnTwoThreads(First&& first, Second&& second) {
+  KeptThread& kept = KeptThread::Instance();
+  const std::function<void()> part = [&second] { second(); };
+  if (kept.TryStart(part)) {
+    first();
+    kept.Join();
+    return;
+  }
   std::jthread other;
   try {
     other = std::jthread(second);
