@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <functional>
-#include <system_error>
-#include <thread>
 
 #include "numeric/Numeric.h"
+#include "plot/TwoThreads.h"
 #include "view/View3D.h"
 
 namespace zsurf {
@@ -165,20 +163,16 @@ void SurfaceHeights::EvaluateInTwoBands(View3D& view, int end) {
       band.Escaped = std::current_exception();
     }
   };
-  {
-    std::jthread second;
-    try {
-      second = std::jthread(evaluate, std::ref(bands[1]));
-    } catch (const std::system_error&) {
-      // No thread to be had: the second band follows the first on this one.
-    }
-    evaluate(bands[0]);
-    if (bands[0].FailedLine || bands[0].Escaped) {
-      stopAt.store(middle, std::memory_order_relaxed);
-    } else if (!second.joinable()) {
-      evaluate(bands[1]);
-    }
-  }
+  // A failure in the first band stops the second where it stands (or, where
+  // it follows on this thread, before it starts).
+  OnTwoThreads(
+      [&] {
+        evaluate(bands[0]);
+        if (bands[0].FailedLine || bands[0].Escaped) {
+          stopAt.store(middle, std::memory_order_relaxed);
+        }
+      },
+      [&] { evaluate(bands[1]); });
   TakeOver(bands[0]);
   const bool firstEnded = bands[0].FailedLine || bands[0].Escaped;
   if (firstEnded) {
