@@ -1,8 +1,9 @@
 #pragma once
-// Two parts of a piece of work at once: the second on a thread of its own,
-// the first on the caller's. Where no thread is to be had, the second
-// follows the first on the caller's thread; either way both are done when
-// this returns. The parts must not touch the same memory.
+// Two parts of a piece of work at once: the second on the kept thread (or,
+// where another caller holds it, on a thread of its own), the first on the
+// caller's. Where no thread is to be had, the second follows the first on
+// the caller's thread; either way both are done when this returns, even
+// where the first throws. The parts must not touch the same memory.
 
 #include <algorithm>
 #include <atomic>
@@ -53,8 +54,11 @@ void OnTwoThreads(First&& first, Second&& second) {
   KeptThread& kept = KeptThread::Instance();
   const std::function<void()> part = [&second] { second(); };
   if (kept.TryStart(part)) {
+    struct Joining {
+      KeptThread& kept;
+      ~Joining() { kept.Join(); }
+    } joining{kept};
     first();
-    kept.Join();
     return;
   }
   std::jthread other;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,24 @@ TEST(OnTwoThreads, CallersThatFindTheKeptThreadHeldGoOnWithoutIt) {
   for (int round = 0; round < 200; ++round) split();
   other.join();
   EXPECT_EQ(parts.load(), 2 * 200 * 3);
+}
+
+// A first part that throws still leaves the second done, and the kept
+// thread free for the next caller.
+TEST(OnTwoThreads, AFirstPartThatThrowsLeavesTheSecondDone) {
+  for (int round = 0; round < 20; ++round) {
+    bool secondDone = false;
+    EXPECT_THROW(OnTwoThreads([] { throw std::runtime_error("first"); },
+                              [&secondDone] {
+                                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                                secondDone = true;
+                              }),
+                 std::runtime_error);
+    EXPECT_TRUE(secondDone) << round;
+  }
+  int parts = 0;
+  OnTwoThreads([&parts] { ++parts; }, [&parts] { ++parts; });
+  EXPECT_EQ(parts, 2);
 }
 
 }  // namespace
