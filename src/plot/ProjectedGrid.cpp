@@ -187,7 +187,7 @@ void ProjectedGrid::QuickLine(const View3D& view, const SurfaceHeights& heights,
       continue;
     }
     const std::size_t at = start + k;
-    pixels_[at] = pixels[n];
+    if (columns) pixels_[at] = pixels[n];  // a whole line's are there already
     if (!pixelsOnly) {
       // Project's depth, in its order.
       const double depth = towards_.x * x + towards_.y * heights.Y(k) + towards_.z * z[n];
