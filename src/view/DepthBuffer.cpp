@@ -180,6 +180,21 @@ struct LaneCorner {
   Lanes x, y, depth;
 };
 
+// Along one axis, the whole numbers that a cell's bounds hold run from the
+// least ceiling of its corners to their greatest floor (none where that is
+// less); one where the two are equal. Clamped to 16 bits, which keeps their
+// order against the raster's. Cell k has the points k and k + 1 of each line.
+struct Wholes {
+  int least, most;
+};
+inline Wholes WholesOf(const std::vector<std::int16_t>& nearFloor,
+                       const std::vector<std::int16_t>& nearCeiling,
+                       const std::vector<std::int16_t>& farFloor,
+                       const std::vector<std::int16_t>& farCeiling, int k) {
+  return {std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]}),
+          std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]})};
+}
+
 // The centre's depth on the plane through the triangle's corners, as
 // FillTriangle works out a pixel's, where the centre lies in the triangle
 // (its edges and a hair around them included); not a number where it does
@@ -187,8 +202,8 @@ struct LaneCorner {
 // a few in lanes, by the same arithmetic in the same order: each lane's
 // depth is the very double that one triangle gives.
 template <typename Corner, typename Value>
-[[gnu::always_inline]] inline Value DepthInTriangle(const Corner& a, const Corner& b, const Corner& c, Value column,
-                      Value row) {
+[[gnu::always_inline]] inline Value DepthInTriangle(const Corner& a, const Corner& b,
+                                                    const Corner& c, Value column, Value row) {
   const Value area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   const Value one = Value{} + 1.0;
   const auto placed = (area != 0) & (Abs(area) < INFINITY);
@@ -216,8 +231,10 @@ template <typename Corner, typename Value>
 // the cell is folded over its diagonal, or the centre lies on it). Not a
 // number for a triangle that does not hold it.
 template <typename Corner, typename Value>
-[[gnu::always_inline]] inline void SingleCentreDepths(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
-                        Value column, Value row, Value& first, Value& second) {
+[[gnu::always_inline]] inline void SingleCentreDepths(const Corner& a, const Corner& b,
+                                                      const Corner& c, const Corner& d,
+                                                      Value column, Value row, Value& first,
+                                                      Value& second) {
   const Value dx = c.x - a.x, dy = c.y - a.y;
   const Value centre = dx * (row - a.y) - dy * (column - a.x);
   const auto onDiagonal = Abs(centre) <= DepthBuffer::HairPixels * (Abs(dx) + Abs(dy));
@@ -283,21 +300,6 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
   std::int32_t centreColumn[Chunk], centreRow[Chunk];
   const WholeBounds &nearBounds = *near.bounds, &farBounds = *far.bounds;
   const GridLine* const lineOf[4] = {&near, &far, &far, &near};
-  // Along an axis, the whole numbers that the cell's bounds hold run from
-  // the least ceiling of its corners to their greatest floor (none where
-  // that is less); one where the two are equal. Clamped to 16 bits, which
-  // keeps their order against the raster's.
-  struct Wholes {
-    int least, most;
-  };
-  const auto wholes = [](int k, const std::vector<std::int16_t>& nearFloor,
-                         const std::vector<std::int16_t>& nearCeiling,
-                         const std::vector<std::int16_t>& farFloor,
-                         const std::vector<std::int16_t>& farCeiling) {
-    return Wholes{
-        std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]}),
-        std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]})};
-  };
   std::int32_t left = width_, right = -1, top = window.bottom, bottom = window.top - 1;
   for (int from = 0; from < count; from += Chunk) {
     const int size = std::min(Chunk, count - from);
@@ -312,10 +314,10 @@ void DepthBuffer::FillListedCells(const GridLine& near, const GridLine& far, con
         corners.y[corner][n] = lineOf[corner]->y[point];
         corners.depth[corner][n] = lineOf[corner]->depth[point];
       }
-      const Wholes columns = wholes(k, nearBounds.floorX, nearBounds.ceilingX, farBounds.floorX,
-                                    farBounds.ceilingX);
-      const Wholes rows = wholes(k, nearBounds.floorY, nearBounds.ceilingY, farBounds.floorY,
-                                 farBounds.ceilingY);
+      const Wholes columns = WholesOf(nearBounds.floorX, nearBounds.ceilingX, farBounds.floorX,
+                                      farBounds.ceilingX, k);
+      const Wholes rows = WholesOf(nearBounds.floorY, nearBounds.ceilingY, farBounds.floorY,
+                                   farBounds.ceilingY, k);
       const bool one = (columns.least == columns.most) & (rows.least == rows.most);
       const int column = columns.most, row = rows.most;
       // A cell whose bounds lie beside the raster, or the band, adds nothing.
@@ -389,7 +391,8 @@ void DepthBuffer::WholeBounds::Fill(const double* x, const double* y, int count)
       const __m128d ceiling =
           _mm_add_pd(truncated, _mm_and_pd(_mm_cmplt_pd(truncated, clamped), one));
       // Not finite: the floor beyond the top, the ceiling beyond the bottom.
-      twoFloors = _mm_cvttpd_epi32(_mm_or_pd(_mm_and_pd(finite, floor), _mm_andnot_pd(finite, limit)));
+      twoFloors =
+          _mm_cvttpd_epi32(_mm_or_pd(_mm_and_pd(finite, floor), _mm_andnot_pd(finite, limit)));
       twoCeilings = _mm_cvttpd_epi32(_mm_or_pd(
           _mm_and_pd(finite, ceiling), _mm_andnot_pd(finite, _mm_sub_pd(_mm_setzero_pd(), limit))));
     };
@@ -400,7 +403,8 @@ void DepthBuffer::WholeBounds::Fill(const double* x, const double* y, int count)
       two(values + n + 2, highFloors, highCeilings);
       const __m128i fourFloors = _mm_unpacklo_epi64(lowFloors, highFloors);
       const __m128i fourCeilings = _mm_unpacklo_epi64(lowCeilings, highCeilings);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(floors + n), _mm_packs_epi32(fourFloors, fourFloors));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(floors + n),
+                       _mm_packs_epi32(fourFloors, fourFloors));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(ceilings + n),
                        _mm_packs_epi32(fourCeilings, fourCeilings));
     }
@@ -461,19 +465,11 @@ int DepthBuffer::CellsThatMayHoldACentre(const WholeBounds& near, const WholeBou
       count += int(kept >> lane) & 1;
     }
   }
-  const auto holds = [&k](const std::vector<std::int16_t>& nearFloor,
-                          const std::vector<std::int16_t>& nearCeiling,
-                          const std::vector<std::int16_t>& farFloor,
-                          const std::vector<std::int16_t>& farCeiling) {
-    const int floor = std::max({nearFloor[k], nearFloor[k + 1], farFloor[k], farFloor[k + 1]});
-    const int ceiling =
-        std::min({nearCeiling[k], nearCeiling[k + 1], farCeiling[k], farCeiling[k + 1]});
-    return ceiling <= floor;
-  };
   for (; k < cells; ++k) {
     may[count] = k;
-    count += defined[k] && holds(near.floorX, near.ceilingX, far.floorX, far.ceilingX) &&
-             holds(near.floorY, near.ceilingY, far.floorY, far.ceilingY);
+    const Wholes columns = WholesOf(near.floorX, near.ceilingX, far.floorX, far.ceilingX, k);
+    const Wholes rows = WholesOf(near.floorY, near.ceilingY, far.floorY, far.ceilingY, k);
+    count += defined[k] && columns.least <= columns.most && rows.least <= rows.most;
   }
   return count;
 }

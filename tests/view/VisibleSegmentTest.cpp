@@ -332,7 +332,8 @@ TEST(DepthBuffer, ListedCellsFillTheBufferAsOneByOne) {
     std::vector<std::uint8_t> defined(lines);
     std::vector<int> may(lines);
     for (const bool owned : {false, true}) {
-      for (const std::int32_t split : {0, 13, height}) {
+      // The whole buffer at once (no split), or two bands split at a row.
+      for (const std::int32_t split : {-1, 0, 13}) {
         SCOPED_TRACE(split);
         DepthBuffer listed, single;
         listed.Reset(width, height, {0, 0, 1});
@@ -345,7 +346,13 @@ TEST(DepthBuffer, ListedCellsFillTheBufferAsOneByOne) {
                                                                  defined.data(), lines - 1,
                                                                  may.data());
           const auto first = std::int32_t(i * (lines - 1));
+          if (split < 0 && owned) {
+            listed.AddOwnedCells(near.Corners(), far.Corners(), may.data(), count, first);
+          } else if (split < 0) {
+            listed.AddCells(near.Corners(), far.Corners(), may.data(), count);
+          }
           for (DepthBuffer::Rows* rows : {&lower, &upper}) {
+            if (split < 0) break;
             if (owned) {
               rows->AddOwnedCells(near.Corners(), far.Corners(), may.data(), count, first);
             } else {
