@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "panel/SessionFiles.h"
+#include "output/SessionFiles.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "panel/AnimationFiles.h"
-#include "panel/PictureFiles.h"
+#include "output/AnimationFiles.h"
+#include "output/PictureFiles.h"
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
 

@@ -6,7 +6,7 @@
 #include "app/StartUp.h"
 #include "formula/PlaceText.h"
 #include "plot/GapText.h"
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
 namespace zsurf {
 

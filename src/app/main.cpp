@@ -7,7 +7,7 @@
 
 #include "app/StartUp.h"
 #include "panel/ControlPanel.h"
-#include "panel/SessionFiles.h"
+#include "output/SessionFiles.h"
 
 int main(int argc, char* argv[]) {
   QStringList arguments;

@@ -14,12 +14,12 @@
 #include <QSpinBox>
 #include <exception>
 
-#include "panel/AnimationFiles.h"
+#include "output/AnimationFiles.h"
 #include "panel/ControlPanel.h"
 #include "panel/FieldText.h"
 #include "panel/SavingAside.h"
 #include "ui_ControlPanel.h"
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
 namespace zsurf {
 

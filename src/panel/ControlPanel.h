@@ -38,13 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "panel/ProgramStyle.h"
 #include "panel/Settings.h"
+#include "panel/TDraw3D.h"
 #include "plot/Explore.h"
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
 #include "plot/PlotDriver.h"
 #include "plot/PointLookup.h"
-#include "view/TDraw3D.h"
 
 class QAction;
 class QMenu;
@@ -58,8 +59,6 @@ class TControl_Panel;
 }
 class FormulaHistoryWalk;
 
-// The application's name: the title of fault reports.
-inline constexpr char ApplicationName[] = "zsurf";
 // The side of the windows' icon, in pixels.
 inline constexpr int WindowIconSide = 64;
 

@@ -11,7 +11,7 @@
 
 #include "formula/Formula.h"
 #include "plot/PlotDriver.h"
-#include "view/TDraw3D.h"
+#include "panel/TDraw3D.h"
 
 namespace zsurf {
 

@@ -16,7 +16,7 @@
 
 #include "export/LoadExport.h"
 #include "panel/ControlPanel.h"
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 #include "panel/SavingAside.h"
 
 namespace zsurf {

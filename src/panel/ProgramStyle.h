@@ -8,6 +8,9 @@ class QStyle;
 
 namespace zsurf {
 
+// The application's name: the title of fault reports and progress dialogs.
+inline constexpr char ApplicationName[] = "zsurf";
+
 // A new style, for QApplication::setStyle, which takes it over.
 QStyle* NewProgramStyle();
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <thread>
 
-#include "panel/ControlPanel.h"
+#include "panel/ProgramStyle.h"
 
 namespace zsurf {
 

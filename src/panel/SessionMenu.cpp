@@ -9,7 +9,7 @@
 
 #include "panel/ControlPanel.h"
 #include "panel/MessageDialog.h"
-#include "panel/SessionFiles.h"
+#include "output/SessionFiles.h"
 
 namespace zsurf {
 

@@ -11,9 +11,9 @@
 #include "GifFrames.h"
 #include "PanelWindow.h"
 #include "PictureProbes.h"
-#include "panel/AnimationFiles.h"
+#include "output/AnimationFiles.h"
 #include "plot/PanelFields.h"
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
 namespace zsurf {
 namespace {

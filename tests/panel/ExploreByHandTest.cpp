@@ -24,7 +24,7 @@
 
 #include "Drawings.h"
 #include "PanelWindow.h"
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 #include "plot/Explore.h"
 #include "plot/PanelFields.h"
 #include "plot/PointLookup.h"

@@ -21,7 +21,7 @@
 
 #include "PanelWindow.h"
 #include "PictureProbes.h"
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 
 namespace zsurf {
 namespace {

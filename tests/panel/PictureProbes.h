@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 
 namespace zsurf {
 

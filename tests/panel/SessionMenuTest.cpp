@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "PanelWindow.h"
-#include "panel/SessionFiles.h"
+#include "output/SessionFiles.h"
 
 namespace zsurf {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "Drawings.h"
 #include "PictureProbes.h"
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 
 namespace zsurf {
 namespace {

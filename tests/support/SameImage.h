@@ -12,7 +12,7 @@
 
 #include "SamePixels.h"
 #include "view/Raster.h"
-#include "view/TDraw3D.h"
+#include "panel/TDraw3D.h"
 
 namespace zsurf {
 

@@ -1,4 +1,4 @@
-#include "panel/SessionFiles.h"
+#include "output/SessionFiles.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QSaveFile>
 
 #include "numeric/FloatingPointFault.h"
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
 namespace zsurf {
 

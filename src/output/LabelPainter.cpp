@@ -1,4 +1,4 @@
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
 #include <QFontMetricsF>
 #include <QImage>

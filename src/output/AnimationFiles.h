@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/PictureFiles.h"
+#include "output/PictureFiles.h"
 #include "view/Raster.h"
 
 namespace zsurf {

@@ -1,4 +1,4 @@
-#include "view/TDraw3D.h"
+#include "panel/TDraw3D.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "panel/PictureFiles.h"
-#include "view/LabelPainter.h"
+#include "output/PictureFiles.h"
+#include "output/LabelPainter.h"
 
 namespace zsurf {
 

@@ -1,9 +1,9 @@
 // The labels' text drawn by Qt into the raster's twin, and taken over into
 // the 24-bit picture by the core's DrawLabel.
 
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
-#include "view/TDraw3D.h"
+#include "panel/TDraw3D.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "panel/AnimationFiles.h"
+#include "output/AnimationFiles.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "view/TDraw3D.h"
+#include "panel/TDraw3D.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "ui_TDraw3D.h"
-#include "view/LabelPainter.h"
+#include "output/LabelPainter.h"
 
 namespace zsurf {
 
