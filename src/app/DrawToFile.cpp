@@ -55,15 +55,6 @@ class LabelsWhenNeeded : public LabelPainter {
   QtLabelPainter painter_;
 };
 
-// Where a formula message points, after the message: the note on a formula
-// refused for its length, then the formula with a caret line under the place.
-void PrintPlace(const std::string& formula, const FormulaError& error) {
-  if (const std::string note = LengthNote(error.Limit); !note.empty()) {
-    std::fprintf(stderr, "%s\n", note.c_str());
-  }
-  std::fputs(CaretUnder(formula, error.Place).c_str(), stderr);
-}
-
 // With gaps on, the points left out, as the status line tells them, after
 // the lead; true for a picture that left out every point, which has nothing
 // to show.
@@ -83,7 +74,7 @@ bool ReportEnding(const PictureDrawing& drawing, const PlotFields& fields) {
   if (!ending) return false;
   std::fprintf(stderr, "%s\n", ending->c_str());
   if (!drawing.Fault && drawing.Outcome.Failure)
-    PrintPlace(fields.Formula, *drawing.Outcome.Failure);
+    PrintFormulaPlace(fields.Formula, *drawing.Outcome.Failure);
   return true;
 }
 
@@ -114,6 +105,13 @@ int AnimateToFile(View3D& view, const PlotFields& fields, const CommandLine& lin
 }
 
 }  // namespace
+
+void PrintFormulaPlace(const std::string& formula, const FormulaError& error) {
+  if (const std::string note = LengthNote(error.Limit); !note.empty()) {
+    std::fprintf(stderr, "%s\n", note.c_str());
+  }
+  std::fputs(CaretUnder(formula, error.Place).c_str(), stderr);
+}
 
 int DrawToFile(const char* program, const CommandLine& line) {
   qInstallMessageHandler(OnlySevereMessages);

@@ -1,10 +1,10 @@
 // --levels-csv: the level lines of the command line's fields, written before
 // the picture is drawn or the panel shown.
 
-#include <QFile>
 #include <cstdio>
 
 #include "app/StartUp.h"
+#include "output/CheckedFile.h"
 #include "plot/LevelLines.h"
 #include "plot/PlotDriver.h"
 
@@ -12,22 +12,30 @@ namespace zsurf {
 
 int WriteLevelsCsv(const CommandLine& line) {
   if (!line.levelsCsv) return 0;
+  const PlotFields fields = FieldsOf(line);
   View3D view;
   SurfaceHeights heights;
-  std::string text;
   try {
     // Evaluates the heights for the fields, as a drawing would.
-    ProjectedBounds(view, FieldsOf(line), line.options, heights);
-    text = LevelsCsv(ComputeLevelLines(view, heights, line.options.LevelCount));
-  } catch (const FloatingPointFault&) {
-    // The heights' projection left the double range: the lines are still the
-    // function's, but the drawing reports the fault; nothing is written.
+    ProjectedBounds(view, fields, line.options, heights);
+  } catch (const FloatingPointFault& fault) {
+    // The heights' projection left the double range: the drawing would end
+    // in this fault, so no lines are written for it.
+    std::fprintf(stderr, "%s.\n", fault.what());
+    return 1;
   }
-  QFile file(*line.levelsCsv);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+  // A formula message stops the heights as it stops a drawing: the message,
+  // and no file.
+  if (heights.FailedLine()) {
+    const PointFailure& failure = heights.Failure();
+    std::fprintf(stderr, "%s%s\n", failure.Text().c_str(), failure.Fault ? "." : "");
+    if (failure.Error) PrintFormulaPlace(fields.Formula, *failure.Error);
+    return 1;
+  }
+  const std::string text = LevelsCsv(ComputeLevelLines(view, heights, line.options.LevelCount));
+  if (const QString error = WriteWholeFile(*line.levelsCsv, text); !error.isEmpty()) {
     std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(*line.levelsCsv),
-                 qPrintable(file.errorString()));
+                 qPrintable(error));
     return 1;
   }
   return 0;

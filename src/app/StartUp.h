@@ -20,9 +20,15 @@ namespace zsurf {
 int DrawToFile(const char* program, const CommandLine& line);
 
 // With --levels-csv: writes the level lines of the command line's fields into
-// the file. Returns 0, or 1 when the file could not be written (the reason on
-// standard error).
+// the file. Returns 0, or 1 when the formula's message or a fault stops the
+// heights (the message on standard error, nothing written) or the file could
+// not be written (the reason on standard error, the old file as it was).
 int WriteLevelsCsv(const CommandLine& line);
+
+// Where a formula message points, for standard error after the message: the
+// note on a formula refused for its length, then the formula with a caret
+// line under the place.
+void PrintFormulaPlace(const std::string& formula, const FormulaError& error);
 
 // Why the windows cannot be shown: the platform requested (-platform, else
 // QT_QPA_PLATFORM, else Qt's default) is not installed, or needs a display

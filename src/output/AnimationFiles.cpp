@@ -2,12 +2,12 @@
 
 #include <gif_lib.h>
 
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
 
 #include "numeric/Numeric.h"
+#include "output/CheckedFile.h"
 #include "plot/PanelFields.h"
 
 namespace zsurf {
@@ -229,7 +229,8 @@ std::vector<std::uint32_t> FramePalette(const Raster& picture) {
 }
 
 struct GifAnimationWriter::State {
-  QSaveFile file;
+  explicit State(const QString& path) : file(path) {}
+  CheckedFile file;
   GifFileType* gif = nullptr;
   int delay = 0;
   QString error;
@@ -238,7 +239,7 @@ struct GifAnimationWriter::State {
   bool started = false;
 
   QString GifError(int code) const {
-    if (file.error() != QFileDevice::NoError) return file.errorString();
+    if (!file.Error().isEmpty()) return file.Error();
     const char* text = GifErrorString(code);
     return text ? QString::fromUtf8(text) : QString("GIF error %1").arg(code);
   }
@@ -253,7 +254,7 @@ struct GifAnimationWriter::State {
 namespace {
 
 int WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* file = static_cast<QSaveFile*>(gif->UserData);
+  auto* file = static_cast<CheckedFile*>(gif->UserData);
   return int(file->write(reinterpret_cast<const char*>(bytes), length));
 }
 
@@ -354,10 +355,9 @@ bool GifAnimationWriter::State::Put(const std::vector<std::uint32_t>& frame) {
 }
 
 GifAnimationWriter::GifAnimationWriter(const QString& path, int delayMs)
-    : state_(std::make_unique<State>()) {
-  state_->file.setFileName(path);
+    : state_(std::make_unique<State>(path)) {
   state_->delay = GifDelayOf(delayMs);
-  if (!state_->file.open(QIODevice::WriteOnly)) state_->error = state_->file.errorString();
+  if (!state_->file.Open()) state_->error = state_->file.Error();
 }
 
 GifAnimationWriter::~GifAnimationWriter() {
@@ -365,8 +365,8 @@ GifAnimationWriter::~GifAnimationWriter() {
     int code = 0;
     EGifCloseFile(state_->gif, &code);
   }
-  // The save file is dropped without being committed: no file.
-  state_->file.cancelWriting();
+  // The file is dropped without being committed: the old one stays.
+  state_->file.Cancel();
 }
 
 QString GifAnimationWriter::Add(const Raster& picture) {
@@ -407,7 +407,7 @@ QString GifAnimationWriter::Finish() {
     state.error = state.GifError(code);
     return state.error;
   }
-  if (!state.file.commit()) state.error = state.file.errorString();
+  if (!state.file.Commit()) state.error = state.file.Error();
   return state.error;
 }
 

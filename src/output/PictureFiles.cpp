@@ -7,20 +7,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "numeric/FloatingPointFault.h"
+#include "output/CheckedFile.h"
 #include "output/LabelPainter.h"
 
 namespace zsurf {
 
 namespace {
-
-// An SVG's or a PDF's writer reports no error of its own: the file does.
-QString FileError(const QFileDevice& file) {
-  return file.errorString().isEmpty() ? QStringLiteral("the file could not be written")
-                                      : file.errorString();
-}
 
 }  // namespace
 
@@ -84,7 +78,7 @@ namespace {
 
 // Writes the picture into the open file; false when the writer itself
 // failed or the progress gave up. The raster is needed for a PNG only.
-bool WriteInto(QFileDevice& file, PictureFormat format, const Raster* raster, QSize size,
+bool WriteInto(QIODevice& file, PictureFormat format, const Raster* raster, QSize size,
                const PictureRecording& recording, const WriteProgress& progress, QString& error) {
   switch (format) {
     case PictureFormat::Png: {
@@ -126,33 +120,21 @@ QString WriteFile(const QString& path, PictureFormat format, const Raster* raste
     stopped = progress && !progress(done);
     return !stopped;
   };
-  const QFileInfo target(path);  // symbolic links followed
-  if (target.exists() && !target.isFile()) {
-    // A device or a pipe is written in place: writing aside and renaming
-    // would replace it by a regular file.
-    if (target.isDir()) return QStringLiteral("it is a folder");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const bool written =
-        WriteInto(file, format, raster, size, recording, watched, error) && file.flush();
-    if (stopped) return WriteStopped;
-    if (file.error() != QFileDevice::NoError) return FileError(file);
-    return written ? QString() : error.isEmpty() ? FileError(file) : error;
-  }
-  // A regular file is written aside and renamed: it appears whole or not at all.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  CheckedFile file(path);
+  if (!file.Open()) return file.Error();
   const bool written = WriteInto(file, format, raster, size, recording, watched, error);
   if (stopped) {
-    file.cancelWriting();
+    file.Cancel();
     return WriteStopped;
   }
-  if (file.error() != QFileDevice::NoError || !written) {
-    if (file.error() != QFileDevice::NoError || error.isEmpty()) error = FileError(file);
-    file.cancelWriting();
-    return error;
+  // The file's own reason comes first: an SVG's or a PDF's writer reports
+  // none of its own.
+  if (!file.Error().isEmpty() || !written) {
+    file.Cancel();
+    if (!file.Error().isEmpty()) return file.Error();
+    return error.isEmpty() ? QStringLiteral("the file could not be written") : error;
   }
-  if (!file.commit()) return FileError(file);
+  if (!file.Commit()) return file.Error();
   return {};
 }
 

@@ -1,7 +1,8 @@
 #include "output/SessionFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "output/CheckedFile.h"
 
 namespace zsurf {
 
@@ -34,13 +35,7 @@ SessionFileReading ReadSessionFile(const QString& path) {
 }
 
 QString WriteSessionFile(const QString& path, const std::string& text) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-    return file.errorString();
-  }
-  if (!file.commit()) return file.errorString();
-  return {};
+  return WriteWholeFile(path, text);
 }
 
 }  // namespace zsurf

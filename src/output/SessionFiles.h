@@ -19,8 +19,8 @@ struct SessionFileReading {
 
 SessionFileReading ReadSessionFile(const QString& path);
 
-// Writes the text through a QSaveFile, so that a failed write leaves the file
-// as it was. Empty, or why it could not be written.
+// Writes the text through the checked writer: a failed write leaves the
+// file as it was. Empty, or why it could not be written.
 QString WriteSessionFile(const QString& path, const std::string& text);
 
 }  // namespace zsurf

@@ -7,24 +7,29 @@
 //
 // The store is read the first time something in it is needed, never at
 // start-up, and written whenever what it keeps changes, merged with what
-// another zsurf running meanwhile wrote. A store that cannot be read is
+// another zsurf running meanwhile wrote, whole through the checked writer:
+// a full disk leaves the file as it was. A store that cannot be read is
 // neither read nor written for the rest of the run (a file zsurf cannot make
 // sense of stays as it is); one that cannot be written keeps what this run
 // adds in memory only. Either way zsurf goes on, and the first problem is
 // handed to the reporter, once.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-
-class QSettings;
+#include <map>
+#include <optional>
 
 namespace zsurf {
 
 // Puts the text first in the list, removing it from further down, and cuts
 // the list to the limit.
 QStringList WithFirst(QStringList list, const QString& text, int limit);
+
+// The settings file's text for these keys ("section/name"), as Qt's reader
+// of settings files reads it back; an empty list leaves its key out.
+QByteArray SettingsText(const std::map<QString, QStringList>& values);
 
 class Settings {
  public:
@@ -54,17 +59,18 @@ class Settings {
  private:
   enum Access { Reading, Writing };
   void Load();
-  // Puts the text first in the list under the key as the store holds it now
-  // (another zsurf may have changed it) and writes it back; the list in
-  // memory is the result.
-  void Remember(const char* key, QStringList& list, const QString& text, int limit);
-  // Whether the store met a problem; the first one is reported.
-  bool Failed(Access access);
+  // Reads the whole store into memory: nothing when all is well or there is
+  // no file yet, otherwise why it cannot be read.
+  std::optional<QString> Read();
+  // Applies the change to the store as it is now and writes it back.
+  void Change(const std::function<void()>& change);
+  // Gives the store up for the rest of the run; the first problem is reported.
+  void GiveUp(Access access, const QString& why);
 
   std::function<void(const QString&)> report_;
   bool loaded_ = false;
   bool reported_ = false;
-  std::unique_ptr<QSettings> store_;  // none before loading, or after a problem
+  bool usable_ = true;  // false after a problem
   QStringList formulas_, sessions_;
   QString pictureFolder_, sessionFolder_;
 };

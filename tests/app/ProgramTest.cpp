@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "FullDisk.h"
 #include "GifFrames.h"
 #include "PanelWindow.h"
 #include "PictureProbes.h"
@@ -464,6 +465,70 @@ TEST(Program, TheManPageAgreesWithHelp) {
   onlyMan.removeIf([&](const QString& name) { return help.contains(name); });
   EXPECT_EQ(onlyHelp, QStringList{}) << "in --help, not in the man page";
   EXPECT_EQ(onlyMan, QStringList{}) << "in the man page, not in --help";
+}
+
+// Every kind of file the command line writes, over a file on a full disk
+// and onto a device that is always full: exit 1, the system's reason with
+// the file's name, and the file that was there byte for byte as it was.
+TEST(Program, AFullDiskLosesNothing) {
+  QTemporaryDir folder;
+  const QString png = folder.filePath("p.png");
+  const struct {
+    const char* name;
+    QStringList arguments;  // "@" is the file written
+  } cases[] = {
+      {"levels.csv", {"--levels", "10", "--levels-csv", "@", "--output", png}},
+      {"s.zsurf", {"--formula", "x*y", "--save-session", "@"}},
+      {"p.png", {"--output", "@"}},
+      {"p.svg", {"--surface", "--box", "--output", "@"}},
+      {"p.pdf", {"--output", "@"}},
+      {"a.gif", {"--animate", "0:1:3", "--output", "@"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FullDisk disk(c.name);
+    if (!disk.Ready()) GTEST_SKIP() << FullDisk::WhyNot();
+    const QStringList before = disk.Names();
+    QString device = folder.filePath(QString("full-") + c.name);
+    ASSERT_TRUE(QFile::link("/dev/full", device));
+    for (const QString& path : {disk.Old(), device}) {
+      QStringList arguments = c.arguments;
+      arguments.replaceInStrings(QRegularExpression("^@$"), path);
+      const Ran run = Zsurf(arguments);
+      EXPECT_EQ(run.code, 1);
+      EXPECT_EQ(run.err, "zsurf: cannot write " + path + ": No space left on device\n");
+    }
+    EXPECT_TRUE(disk.OldIsAsItWas());
+    EXPECT_EQ(disk.Names(), before);
+    EXPECT_TRUE(QFileInfo(device).isSymLink());
+  }
+}
+
+// The level lines' file is written only for a formula that draws: a message
+// that stops the heights is given, with its place, and nothing is written,
+// display or none.
+TEST(Program, LevelLinesOfAFormulaWithAMessageWriteNothing) {
+  QTemporaryDir folder;
+  const QString csv = folder.filePath("l.csv");
+  const struct {
+    QString formula;
+    QString err;
+  } cases[] = {
+      {"sin(x", "Chybny vyraz\nsin(x\n"},
+      {"ln(x)", "Nepřípustný argument logaritmu\nln(x)\n"},
+      {"exp(800*x)", "Floating point overflow.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula.toStdString());
+    for (const QStringList& more : {QStringList{}, QStringList{"--output", folder.filePath("p.png")}}) {
+      const Ran run = Zsurf(QStringList{"--formula", c.formula, "--levels-csv", csv} + more);
+      EXPECT_EQ(run.code, 1);
+      EXPECT_TRUE(run.err.startsWith(c.err)) << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("display")) << run.err.toStdString();
+      EXPECT_FALSE(QFile::exists(csv));
+      EXPECT_FALSE(QFile::exists(folder.filePath("p.png")));
+    }
+  }
 }
 
 }  // namespace

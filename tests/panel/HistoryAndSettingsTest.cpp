@@ -3,12 +3,16 @@
 // a settings store that cannot be read or written, which stops nothing.
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <map>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
 
+#include "FullDisk.h"
 #include "PanelWindow.h"
+#include "output/CheckedFile.h"
 #include "panel/Settings.h"
 
 namespace zsurf {
@@ -347,6 +351,47 @@ TEST(SpoiledSettings, StopNothingAndAreToldOnce) {
   QFile file(folder.Path() + "/zsurf/zsurf.conf");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), garbage);
+}
+
+// The store's text reads back through Qt's reader of settings files as it
+// was written, whatever the values hold.
+TEST(KeptSettings, TheStoresTextReadsBackThroughQtsReader) {
+  const QStringList tricky = {"a,b",        "\"quoted\"", "back\\slash", "@at",     "@@twice",
+                              "x;comment",  "k=v",          " spaces ",      "#hash",   "[section]",
+                              "tab\there", "line\nbreak", "\x01" "abc",   "ünï ✓",   "end\\"};
+  QTemporaryDir folder;
+  const QString file = folder.filePath("s.conf");
+  const std::map<QString, QStringList> values{{"recent/formulas", tricky},
+                                              {"recent/sessions", {"/one"}},
+                                              {"recent/empty", {}},
+                                              {"folders/picture", {"/tmp/a, b"}}};
+  ASSERT_EQ(WriteWholeFile(file, SettingsText(values).toStdString()), "");
+  QSettings store(file, QSettings::IniFormat);
+  EXPECT_EQ(store.status(), QSettings::NoError);
+  EXPECT_EQ(store.value("recent/formulas").toStringList(), tricky);
+  EXPECT_EQ(store.value("recent/sessions").toStringList(), QStringList{"/one"});
+  EXPECT_EQ(store.value("folders/picture").toString(), "/tmp/a, b");
+  EXPECT_EQ(store.allKeys().size(), 3) << store.allKeys().join(' ').toStdString();
+}
+
+// A store on a full disk stays byte for byte as it was; zsurf says why once
+// and remembers for the rest of the run.
+TEST(SpoiledSettings, AFullDiskLeavesTheStoreAsItWas) {
+  FullDisk disk("zsurf/zsurf.conf", "[recent]\nformulas=\"x*y\"\n");
+  if (!disk.Ready()) GTEST_SKIP() << FullDisk::WhyNot();
+  const SettingsFolder restored;  // the settings' folder as before, at the end
+  SettingsFolder::PointAt(disk.Path());
+  {
+    TControl_Panel panel;
+    EXPECT_EQ(panel.FormulaHistory(), QStringList{"x*y"});
+    DrawIn(panel, "x+y");
+    EXPECT_EQ(StatusOf(panel), "Settings not saved in " + disk.Old() +
+                                   " (No space left on device): what zsurf remembers now lasts "
+                                   "until it ends.");
+    DrawIn(panel, "x-y");
+    EXPECT_EQ(panel.FormulaHistory(), (QStringList{"x-y", "x+y", "x*y"}));
+  }
+  EXPECT_TRUE(disk.OldIsAsItWas());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "FullDisk.h"
 #include "PanelWindow.h"
 #include "output/SessionFiles.h"
 
@@ -124,6 +125,18 @@ TEST_F(ControlPanel, RecentSessionsAreTheLastFewMostRecentFirst) {
   EXPECT_EQ(panel.RecentSessions().front(), folder.filePath("s7.zsurf"));
   EXPECT_EQ(panel.RecentSessions().count(folder.filePath("s7.zsurf")), 1);
   EXPECT_NE(FileItem(View(), "&1 s7.zsurf"), nullptr);
+}
+
+// Saving over a session on a full disk, or onto a device that is always
+// full, says the system's reason and leaves the old session as it was.
+TEST_F(ControlPanel, ASessionSavedOnAFullDiskLeavesTheOldOne) {
+  FullDisk disk("s.zsurf");
+  if (!disk.Ready()) GTEST_SKIP() << FullDisk::WhyNot();
+  for (const QString& path : {disk.Old(), QString("/dev/full")}) {
+    EXPECT_EQ(panel.SaveSession(path), "No space left on device") << path.toStdString();
+  }
+  EXPECT_TRUE(disk.OldIsAsItWas());
+  EXPECT_FALSE(panel.RecentSessions().contains(disk.Old()));
 }
 
 }  // namespace
