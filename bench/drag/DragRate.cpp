@@ -2,10 +2,11 @@
 // program: the real control panel and view window under an X server, a drag
 // sent by xdotool through the X server as a user's hand would, and the frames
 // the panel drew counted over the drag's time.
-//   drag_rate [MOVES] [--grid LINES] [--surface] [--colour] ...
-// The options are the command line's flags of the View menu's options, so
-// that the rate can be counted at every grid with every option on. (DISPLAY
-// must name an X server; bench/drag/measure starts one.)
+//   drag_rate [MOVES] [zsurf's options]
+// The options are zsurf's own, read by its own command-line parser, so that
+// the rate can be counted for any picture the window can show: every grid,
+// every View option, a formula, a session. (DISPLAY must name an X server;
+// bench/drag/measure starts one.)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,56 +17,68 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
+#include "app/CommandLine.h"
+#include "app/StartUp.h"
 #include "panel/ControlPanel.h"
-#include "plot/OptionTable.h"
 
 namespace {
 
-// The options the flags set, or nothing after a message for one unknown.
-bool ReadOptions(int argc, char* argv[], int& moves, zsurf::PictureOptions& options) {
-  for (int a = 1; a < argc; ++a) {
-    const std::string argument = argv[a];
-    if (argument.rfind("--", 0) != 0) {
-      moves = std::atoi(argv[a]);
-      continue;
-    }
-    const std::string flag = argument.substr(2);
-    bool known = false;
-    for (const zsurf::SwitchOption& option : zsurf::SwitchOptions) {
-      if (flag != option.flag) continue;
-      options.*option.member = !option.flagTurnsOff;
-      known = true;
-    }
-    for (const zsurf::CountOption& option : zsurf::CountOptions) {
-      if (flag != option.flag || a + 1 >= argc) continue;
-      options.*option.member = std::atoi(argv[++a]);
-      known = true;
-    }
-    if (!known) {
-      std::fprintf(stderr, "drag_rate: unknown option %s\n", argv[a]);
-      return false;
-    }
-  }
-  return true;
-}
+constexpr int DefaultMoves = 400;
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // MOVES, when given, comes first; the rest is zsurf's command line.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  int moves = DefaultMoves;
+  if (arguments.size() > 1) {
+    bool isNumber = false;
+    const int given = arguments[1].toInt(&isNumber);
+    if (isNumber) {
+      if (given < 1) {
+        std::fprintf(stderr, "drag_rate: MOVES must be at least 1\n");
+        return 2;
+      }
+      moves = given;
+      arguments.removeAt(1);
+    }
+  }
+  const zsurf::CommandLine line = zsurf::ParseCommandLine(arguments);
+  using Action = zsurf::CommandLine::Action;
+  switch (line.action) {
+    case Action::Start:
+      break;
+    case Action::Help:
+      std::printf("Usage: drag_rate [MOVES] [options]\n\nMOVES: the drag's moves, %d when not "
+                  "given. The options are zsurf's:\n\n%s",
+                  DefaultMoves, qPrintable(line.text));
+      return 0;
+    case Action::Version:
+      std::fputs(qPrintable(line.text), stdout);
+      return 0;
+    case Action::Error:
+      std::fprintf(stderr, "drag_rate: %s", qPrintable(line.text.mid(line.text.indexOf(' ') + 1)));
+      return 2;
+    case Action::Draw:
+    case Action::SaveSession:
+      std::fprintf(stderr, "drag_rate: --output and --save-session draw no frames to count\n");
+      return 2;
+  }
+  if (line.levelsCsv) {
+    std::fprintf(stderr, "drag_rate: --levels-csv draws no frames to count\n");
+    return 2;
+  }
   QApplication application(argc, argv);
   zsurf::SetUpApplication();
   // The formulas drawn are remembered in a folder of this run, not in the
   // user's settings.
   const QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  int moves = 400;
-  zsurf::PictureOptions options;
-  if (!ReadOptions(argc, argv, moves, options)) return 2;
   zsurf::TControl_Panel panel;
-  panel.SetOptions(options);
+  zsurf::FillPanel(panel, line);
+  const zsurf::PictureOptions& options = line.options;
   panel.show();
   zsurf::TDraw3D& view = panel.View();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;

@@ -35,14 +35,14 @@ inline constexpr Extended DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
 // range raises the overflow fault, a NaN the invalid-operation fault;
 // underflow becomes a subnormal or zero silently.
 inline double StoreDouble(Extended value) {
-  // Testing the extended value before the store (NaN fails the test too) lets
-  // the store go straight to the value's place: a test of the stored double
-  // takes fewer instructions but one more trip through memory. The bound of
-  // the test is the largest double, which the x87 loads as 8 bytes; the exact
-  // bound, 10 bytes, loads several times slower: formula_bench's
-  // Evaluate/zsurf-decoded/2 takes 9.3 ns with this bound and 11.7 ns with
-  // the exact one (the fastest of 8 repetitions each on a shared machine),
-  // for the same number of instructions.
+  // The extended value is tested before the store (NaN fails the test too),
+  // so that the store goes straight to the value's place; a test of the
+  // stored double would take one more trip through memory. The test's bound
+  // is the largest double, which the x87 loads from 8 bytes, and
+  // CheckBeyondLargestDouble settles the values beyond it that still round
+  // to it. It is kept for speed: formula_bench's Evaluate/zsurf-decoded/2
+  // takes 20 % less time with it than with the exact bound, loaded from 10
+  // bytes (9.3 against 11.7 ns).
   constexpr Extended LargestDouble = std::numeric_limits<double>::max();
   if (!(std::fabs(value) <= LargestDouble)) [[unlikely]]
     CheckBeyondLargestDouble(value);

@@ -42,7 +42,8 @@ namespace {
 
 constexpr auto ViewCaption = "Orthographic Projection of z=f(x,y)";
 constexpr QPoint PanelPosition(6, 1);
-// Below the panel, which grew by the parameters' row of 26 pixels.
+// Right under the panel, whose frame at y 1 is 175 pixels high with the
+// parameters' row.
 constexpr QPoint ViewPosition(10, 176);
 constexpr QSize ImageSize(750, 500);
 constexpr int WindowFontPixels = 10;
@@ -482,7 +483,8 @@ std::optional<PlotFields> TControl_Panel::ReadFields() {
   return fields;
 }
 
-// D6: the error, and the field's text selected for retyping.
+// A field's text that is no number: the error, then the field's text
+// selected for retyping.
 void TControl_Panel::RefuseNumber(QLineEdit& edit) {
   ShowError(this, MessageText(Message::BadNumber));
   edit.setFocus(Qt::OtherFocusReason);

@@ -1,8 +1,8 @@
 #pragma once
 // What the View menu adds to a picture. Every option is off at start-up, and
-// with every option off a picture is exactly the wireframe of 41 x 41 red
-// lines that zsurf has always drawn. (Mesh is on, but matters only with the
-// surface.) OptionTable.h gives each option its menu item and flag.
+// with every option off a picture is exactly the plain wireframe of 41 x 41
+// red lines. (Mesh is on, but matters only with the surface.) OptionTable.h
+// gives each option its menu item and flag.
 
 #include <array>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <set>
 
 #include "plot/OptionTable.h"
@@ -54,6 +55,8 @@ bool IsText(std::string_view line) {
   return true;
 }
 
+constexpr std::string_view ByteOrderMark = "\xef\xbb\xbf";
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -72,15 +75,31 @@ std::optional<int> Integer(std::string_view text) {
   return value;
 }
 
-// The format's line: "zsurf-session N". The version, or an error.
+// The format's line: "zsurf-session N". The version, or nothing when the
+// line is not the format's. A version too big for an int is still a version,
+// a newer one than any this zsurf reads: it comes back as the int's largest.
 std::optional<int> Version(std::string_view line) {
   line = Trimmed(line);
   if (!line.starts_with(SessionFormat)) return std::nullopt;
   line.remove_prefix(SessionFormat.size());
   if (line.empty() || !IsBlank(line.front())) return std::nullopt;
-  const std::optional<int> version = Integer(line);
-  if (!version || *version < 1) return std::nullopt;
+  line = Trimmed(line);
+  int version = 0;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), version);
+  if (line.empty() || end != line.data() + line.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    if (line.front() == '-') return std::nullopt;
+    return std::numeric_limits<int>::max();
+  }
+  if (error != std::errc() || version < 1) return std::nullopt;
   return version;
+}
+
+// What a version number reads as in a message: its digits as the file gives them.
+std::string VersionText(std::string_view line) {
+  line = Trimmed(line);
+  line.remove_prefix(SessionFormat.size());
+  return std::string(Trimmed(line));
 }
 
 }  // namespace
@@ -95,6 +114,8 @@ SessionReading ReadSession(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    if (number == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
     if (line.size() > SessionLineLimit) {
       return Refused(number,
                      "the line is longer than " + std::to_string(SessionLineLimit) + " bytes");
@@ -111,7 +132,7 @@ SessionReading ReadSession(std::string_view text) {
                               "\")");
       }
       if (*version > SessionVersion) {
-        return Refused(1, "a session of a newer zsurf (format " + std::to_string(*version) +
+        return Refused(1, "a session of a newer zsurf (format " + VersionText(line) +
                               "; this one reads format " + std::to_string(SessionVersion) + ")");
       }
       continue;

@@ -43,7 +43,8 @@ struct SessionReading {
   SessionError error;              // when it is
 };
 
-// Reads a session. A text that does not start with the format's line, a newer
+// Reads a session; a UTF-8 byte order mark before the format's line is
+// skipped. A text that does not start with the format's line, a newer
 // version, an unknown option or one given twice, a malformed value (a number
 // field's text that is no number, a grid that is not among the choices, a
 // value after an option that takes none), a line longer than SessionLineLimit

@@ -82,6 +82,9 @@ void OnTwoThreads(First&& first, Second&& second) {
 // The split decides only which thread does what, never what comes out.
 class TwoThreadBalance {
  public:
+  // Neither part's share goes below this.
+  static constexpr double LeastShare = 0.2;
+
   double FirstShare() const { return share_; }
 
   // The two parts on two threads, each timed, for the next split.
@@ -89,6 +92,12 @@ class TwoThreadBalance {
   void Run(First&& first, Second&& second) {
     double firstTime = 0, secondTime = 0;
     OnTwoThreads([&] { firstTime = Timed(first); }, [&] { secondTime = Timed(second); });
+    Update(firstTime, secondTime);
+  }
+
+  // Moves the split after a run at the present split whose parts took these
+  // times. A part timed at nothing (or less) tells nothing: the split stays.
+  void Update(double firstTime, double secondTime) {
     if (!(firstTime > 0 && secondTime > 0)) return;
     const double firstRate = firstTime / share_, secondRate = secondTime / (1 - share_);
     const double even = secondRate / (firstRate + secondRate);
@@ -96,7 +105,6 @@ class TwoThreadBalance {
   }
 
  private:
-  static constexpr double LeastShare = 0.2;
   template <typename Part>
   static double Timed(Part& part) {
     const auto start = std::chrono::steady_clock::now();

@@ -21,49 +21,64 @@
 namespace zsurf {
 namespace {
 
-// A control of the panel: its name, its text at start-up, and for the
-// design's controls the place the design gives it.
+// A control of the panel: its name and its text at start-up.
 struct Control {
   const char* name;
   const char* text;
-  std::optional<QRect> geometry = std::nullopt;
 };
 
-// The design's controls, where the design places them.
-const Control DesignControls[] = {
-    {"StaticText10", "Projection", QRect(26, 7, 64, 20)},
-    {"StaticText5", "Horizont. angle", QRect(7, 33, 93, 20)},
-    {"EditAlfa", "30", QRect(98, 33, 39, 21)},
-    {"StaticText6", "Vertical angle", QRect(7, 59, 86, 20)},
-    {"EditBeta", "20", QRect(98, 59, 39, 21)},
-    {"StaticText14", "Scale", QRect(143, 7, 39, 20)},
-    {"StaticText15", "x =", QRect(143, 33, 20, 20)},
-    {"EditX1", "-3", QRect(163, 33, 39, 21)},
-    {"EditX2", "3", QRect(208, 33, 40, 21)},
-    {"StaticText16", "y =", QRect(143, 59, 21, 20)},
-    {"EditY1", "-2", QRect(163, 59, 39, 21)},
-    {"EditY2", "2", QRect(208, 59, 40, 21)},
-    {"StaticText1", "Function limits", QRect(254, 7, 87, 20)},
-    {"StaticText2", "x =", QRect(254, 33, 20, 20)},
-    {"EditBoundX1", "-2", QRect(280, 33, 39, 21)},
-    {"EditBoundX2", "2", QRect(325, 33, 40, 21)},
-    {"StaticText3", "y =", QRect(254, 59, 21, 20)},
-    {"EditBoundY1", "-2", QRect(280, 59, 39, 21)},
-    {"EditBoundY2", "2", QRect(325, 59, 40, 21)},
-    {"StaticText4", "f(x,y)=", QRect(7, 85, 38, 20)},
-    {"EditRov", "exp(-x^2-y^2)", QRect(52, 85, 358, 21)},
-    {"Start_Button", "Start", QRect(371, 33, 39, 20)},
-    {"Exit_Button", "Exit", QRect(371, 59, 39, 20)},
+// The panel's rows as a user reads them, top to bottom, each left to right:
+// the three headings, the angles' and the windows' upper and lower rows with
+// Start and Exit at their ends, the formula, and, beyond the design, the
+// parameters with the range of t and Play.
+const std::vector<std::vector<Control>> Rows = {
+    {{"StaticText10", "Projection"}, {"StaticText14", "Scale"}, {"StaticText1", "Function limits"}},
+    {{"StaticText5", "Horizont. angle"},
+     {"EditAlfa", "30"},
+     {"StaticText15", "x ="},
+     {"EditX1", "-3"},
+     {"EditX2", "3"},
+     {"StaticText2", "x ="},
+     {"EditBoundX1", "-2"},
+     {"EditBoundX2", "2"},
+     {"Start_Button", "Start"}},
+    {{"StaticText6", "Vertical angle"},
+     {"EditBeta", "20"},
+     {"StaticText16", "y ="},
+     {"EditY1", "-2"},
+     {"EditY2", "2"},
+     {"StaticText3", "y ="},
+     {"EditBoundY1", "-2"},
+     {"EditBoundY2", "2"},
+     {"Exit_Button", "Exit"}},
+    {{"StaticText4", "f(x,y)="}, {"EditRov", "exp(-x^2-y^2)"}},
+    {{"StaticText20", "k="},
+     {"EditK", "0"},
+     {"StaticText21", "n="},
+     {"EditN", "0"},
+     {"StaticText22", "r="},
+     {"EditR", "0"},
+     {"StaticText23", "s="},
+     {"EditS", "0"},
+     {"StaticText24", "z="},
+     {"EditZ", "0"},
+     {"StaticText25", "t="},
+     {"EditT", "0"},
+     {"StaticText26", "to"},
+     {"EditTEnd", "1"},
+     {"Play_Button", "Play"}},
 };
+constexpr std::size_t Headings = 0, UpperRow = 1, LowerRow = 2, FormulaRow = 3, ParameterRow = 4;
 
-// The parameters' row, beyond the design, left to right: each letter's label
-// and field, then the range of t and Play.
-const Control ParameterRow[] = {
-    {"StaticText20", "k="}, {"EditK", "0"},    {"StaticText21", "n="},  {"EditN", "0"},
-    {"StaticText22", "r="}, {"EditR", "0"},    {"StaticText23", "s="},  {"EditS", "0"},
-    {"StaticText24", "z="}, {"EditZ", "0"},    {"StaticText25", "t="},  {"EditT", "0"},
-    {"StaticText26", "to"}, {"EditTEnd", "1"}, {"Play_Button", "Play"},
-};
+bool IsLabel(const QWidget* widget) {
+  return qobject_cast<const QLabel*>(widget) != nullptr;
+}
+
+// Where a label's caption shows: from its left edge, as wide as the text.
+QRect Caption(const QWidget* label) {
+  const QString text = label->property("text").toString();
+  return {label->pos(), QSize(QFontMetrics(label->font()).horizontalAdvance(text), label->height())};
+}
 
 TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
   EXPECT_EQ(panel.objectName(), "Control_Panel");
@@ -76,69 +91,121 @@ TEST_F(ControlPanel, StartsWithBothWindowsAndTheDefaults) {
   EXPECT_EQ(View().Image().Height(), 500);
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), std::vector<std::uint8_t>(750 * 500 * 3, 255));
 
-  std::vector<const QWidget*> widgets;
-  const auto check = [&](const Control& control) {
-    const QWidget* widget = panel.findChild<QWidget*>(control.name);
-    if (!widget) {
-      ADD_FAILURE() << "no " << control.name;
-      return;
-    }
-    widgets.push_back(widget);
-    if (control.geometry) {
-      EXPECT_EQ(widget->geometry(), *control.geometry) << control.name;
-    }
-    EXPECT_EQ(widget->property("text").toString(), control.text) << control.name;
-    const bool label = qobject_cast<const QLabel*>(widget) != nullptr;
-    EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), label ? 15 : 10) << control.name;
-    EXPECT_EQ(widget->isEnabled(), control.name != std::string_view("EditY2")) << control.name;
-    if (label) {
-      EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << control.name;
-    }
-  };
-  for (const Control& control : DesignControls) check(control);
-  for (const Control& control : ParameterRow) check(control);
-  ASSERT_EQ(widgets.size(), std::size(DesignControls) + std::size(ParameterRow));
-  EXPECT_EQ(panel.findChildren<QWidget*>().size(), widgets.size());
-
-  // Every control lies inside the panel's client area, and none beyond the
-  // design covers another (the design's own labels touch two of its fields).
-  for (std::size_t i = 0; i < widgets.size(); ++i) {
-    const QString name = widgets[i]->objectName();
-    EXPECT_TRUE(panel.rect().contains(widgets[i]->geometry())) << name.toStdString();
-    for (std::size_t k = std::max(i + 1, std::size(DesignControls)); k < widgets.size(); ++k) {
-      EXPECT_FALSE(widgets[i]->geometry().intersects(widgets[k]->geometry()))
-          << name.toStdString() << " and " << widgets[k]->objectName().toStdString();
-    }
-  }
-  // The parameters' row lies under the design's controls, in its order from
-  // left to right, on one line; its fields share one size, but for t's, which
-  // is wider for the values Play writes.
-  const QWidget* formula = panel.findChild<QWidget*>("EditRov");
-  const QWidget* previous = nullptr;
-  for (const Control& control : ParameterRow) {
-    const QWidget* widget = panel.findChild<QWidget*>(control.name);
-    EXPECT_GT(widget->y(), formula->geometry().bottom()) << control.name;
-    if (previous) {
-      EXPECT_GT(widget->x(), previous->geometry().right()) << control.name;
-      EXPECT_LE(std::abs(widget->y() - previous->y()), 1) << control.name;
-    }
-    if (qobject_cast<const QLineEdit*>(widget)) {
-      const QSize size = Edit("EditK")->size();
-      if (widget == Edit("EditT")) {
-        EXPECT_EQ(widget->height(), size.height());
-        EXPECT_GT(widget->width(), size.width());
-      } else {
-        EXPECT_EQ(widget->size(), size) << control.name;
+  std::size_t controls = 0;
+  for (const std::vector<Control>& row : Rows) {
+    for (const Control& control : row) {
+      ++controls;
+      const QWidget* widget = panel.findChild<QWidget*>(control.name);
+      if (!widget) {
+        ADD_FAILURE() << "no " << control.name;
+        continue;
+      }
+      EXPECT_TRUE(widget->isVisible()) << control.name;
+      EXPECT_EQ(widget->property("text").toString(), control.text) << control.name;
+      EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), IsLabel(widget) ? 15 : 10) << control.name;
+      EXPECT_EQ(widget->isEnabled(), control.name != std::string_view("EditY2")) << control.name;
+      if (IsLabel(widget)) {
+        EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << control.name;
+      }
+      // A field is wide enough to show its start-up text whole.
+      if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+        EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()),
+                  field->contentsRect().width() - field->textMargins().left() -
+                      field->textMargins().right() - 4)
+            << control.name;
       }
     }
-    previous = widget;
   }
-  // The panel keeps the design's place and width and grows by the row's
-  // pitch, and the view window below it moves down by as much.
-  const int grown = Edit("EditK")->y() - formula->y();
-  EXPECT_GT(grown, formula->height());
-  EXPECT_EQ(panel.frameGeometry(), QRect(6, 1, 444, 149 + grown));
-  EXPECT_EQ(View().pos(), QPoint(10, 150 + grown));
+  EXPECT_EQ(panel.findChildren<QWidget*>().size(), qsizetype(controls));
+}
+
+// What the panel shows where: every control inside it, no field or button
+// covering another or any label's caption, the rows one under another with
+// their controls side by side, the upper and lower rows in columns under
+// their headings, and the view window right under the panel.
+TEST_F(ControlPanel, ShowsItsControlsInRowsAndColumnsWithNoneHidden) {
+  const auto at = [&](const Control& control) {
+    return panel.findChild<QWidget*>(control.name);
+  };
+  std::vector<const QWidget*> widgets;
+  for (const std::vector<Control>& row : Rows) {
+    for (const Control& control : row) {
+      ASSERT_NE(at(control), nullptr) << control.name;
+      widgets.push_back(at(control));
+    }
+  }
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    const std::string name = widgets[i]->objectName().toStdString();
+    EXPECT_TRUE(panel.rect().contains(widgets[i]->geometry())) << name;
+    const QRect shown = IsLabel(widgets[i]) ? Caption(widgets[i]) : widgets[i]->geometry();
+    for (std::size_t k = 0; k < widgets.size(); ++k) {
+      // Labels may touch; a field or a button is checked against each other
+      // one once.
+      if (k == i || IsLabel(widgets[k]) || (!IsLabel(widgets[i]) && k < i)) continue;
+      EXPECT_FALSE(shown.intersects(widgets[k]->geometry()))
+          << widgets[k]->objectName().toStdString() << " covers " << name;
+    }
+  }
+  // Each row lies under the one before; its controls sit on one line, left
+  // to right.
+  int rowBottom = -1;
+  for (const std::vector<Control>& row : Rows) {
+    SCOPED_TRACE(row.front().name);
+    int bottom = rowBottom;
+    const QWidget* previous = nullptr;
+    for (const Control& control : row) {
+      const QWidget* widget = at(control);
+      EXPECT_GT(widget->y(), rowBottom) << control.name;
+      bottom = std::max(bottom, widget->geometry().bottom());
+      if (previous) {
+        EXPECT_GT(widget->x(), previous->x()) << control.name;
+        EXPECT_LE(std::abs(widget->geometry().center().y() - previous->geometry().center().y()), 1)
+            << control.name;
+      }
+      previous = widget;
+    }
+    rowBottom = bottom;
+  }
+  // The upper and lower rows make columns: the lower row's control under
+  // the upper row's, starting where it starts, a field or button as wide.
+  ASSERT_EQ(Rows[UpperRow].size(), Rows[LowerRow].size());
+  for (std::size_t i = 0; i < Rows[UpperRow].size(); ++i) {
+    const QWidget* upper = at(Rows[UpperRow][i]);
+    const QWidget* lower = at(Rows[LowerRow][i]);
+    EXPECT_EQ(lower->x(), upper->x()) << Rows[LowerRow][i].name;
+    if (!IsLabel(upper)) EXPECT_EQ(lower->width(), upper->width()) << Rows[LowerRow][i].name;
+  }
+  // Each heading lies over its column group: the angles, the scale window
+  // and the function limits (a label, then two fields but for the angles).
+  const std::pair<std::size_t, std::size_t> groups[] = {{0, 1}, {2, 4}, {5, 7}};
+  for (std::size_t heading = 0; heading < std::size(groups); ++heading) {
+    const auto [first, last] = groups[heading];
+    const int left = at(Rows[UpperRow][first])->x();
+    const int right = at(Rows[UpperRow][last])->geometry().right();
+    const QRect caption = Caption(at(Rows[Headings][heading]));
+    EXPECT_GE(caption.left(), left) << Rows[Headings][heading].name;
+    EXPECT_LE(caption.right(), right) << Rows[Headings][heading].name;
+  }
+  // The formula field runs from its label to the right edge of Start and Exit.
+  EXPECT_EQ(at(Rows[FormulaRow][1])->geometry().right(),
+            at(Rows[UpperRow].back())->geometry().right());
+  // The parameters' fields share one size, but for t's, which is wider for
+  // the values Play writes.
+  const QSize size = Edit("EditK")->size();
+  for (const Control& control : Rows[ParameterRow]) {
+    const QWidget* widget = at(control);
+    if (!qobject_cast<const QLineEdit*>(widget)) continue;
+    if (widget == Edit("EditT")) {
+      EXPECT_EQ(widget->height(), size.height());
+      EXPECT_GT(widget->width(), size.width());
+    } else {
+      EXPECT_EQ(widget->size(), size) << control.name;
+    }
+  }
+  // The view window starts right under the panel, at about its left edge.
+  const QRect frame = panel.frameGeometry();
+  EXPECT_EQ(View().frameGeometry().top(), frame.bottom() + 1);
+  EXPECT_LE(std::abs(View().frameGeometry().left() - frame.left()), 10);
 }
 
 TEST_F(ControlPanel, UsesASansSerifWhereMsSansSerifIsMissing) {

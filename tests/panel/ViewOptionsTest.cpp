@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "PanelWindow.h"
 
@@ -36,35 +38,101 @@ QAction* Item(QMenu* menu, const QString& text) {
   return nullptr;
 }
 
-TEST_F(ControlPanel, TheViewMenuHoldsTheOptionsInOrderWithTheirKeys) {
-  const std::pair<QString, QString> view[] = {
-      {"Control &Panel", ""}, {"", ""},  // the separator
-      {"&Hidden lines", "H"}, {"&Colour by height", "C"},
-      {"&Box and axes", "B"}, {"&Surface", "S"},
-      {"&Mesh", ""},          {"&Gaps where undefined", "G"},
-      {"G&rid", ""},          {"&Level lines", "L"},
-      {"Level co&unt", ""},   {"", ""},
-      {"Clear mar&kers", ""},
+// The View menu as it reads from top to bottom, its submenus after their
+// titles, a separator as an empty text.
+TEST_F(ControlPanel, TheViewMenuReadsTopToBottom) {
+  QStringList texts;
+  for (const QAction* item : View().ViewMenu()->actions()) {
+    texts << item->text();
+    if (item->menu()) {
+      for (const QAction* inner : item->menu()->actions()) texts << "  " + inner->text();
+    }
+  }
+  EXPECT_EQ(texts, (QStringList{"Control &Panel",
+                                "",
+                                "&Hidden lines",
+                                "&Colour by height",
+                                "&Box and axes",
+                                "&Surface",
+                                "&Mesh",
+                                "&Gaps where undefined",
+                                "G&rid",
+                                "  41 x 41 lines",
+                                "  81 x 81 lines",
+                                "  161 x 161 lines",
+                                "  401 x 401 lines",
+                                "  801 x 801 lines",
+                                "&Level lines",
+                                "Level co&unt",
+                                "  About &5 levels",
+                                "  About &10 levels",
+                                "  About &20 levels",
+                                "  About &40 levels",
+                                "",
+                                "Clear mar&kers"}));
+}
+
+// Each View item that sets an option, found by its text: chosen from the
+// menu it sets its option, the menu marks it, and the picture on show
+// changes; its key, pressed on the view window, does the same.
+TEST_F(ControlPanel, EachViewItemSetsItsOptionAndThePictureChanges) {
+  // Serves the event loop until a frame asked for is drawn, answering the
+  // message a formula's fault may show.
+  const auto drawn = [&](const std::function<void()>& ask) {
+    const long frames = panel.FramesDrawn();
+    NextMessageBox fault;
+    ask();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.FramesDrawn() > frames; }, 10000));
   };
-  const QList<QAction*> items = View().ViewMenu()->actions();
-  ASSERT_EQ(items.size(), qsizetype(std::size(view)));
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    EXPECT_EQ(items[i]->text(), view[i].first);
-    EXPECT_EQ(items[i]->shortcut(), QKeySequence(view[i].second)) << view[i].first.toStdString();
-    EXPECT_EQ(items[i]->isCheckable(), i >= 2 && i <= 10 && items[i]->menu() == nullptr);
-  }
-  ASSERT_NE(items[8]->menu(), nullptr);
-  QStringList grid;
-  for (const QAction* item : items[8]->menu()->actions()) {
-    grid << item->text() + " " + item->shortcut().toString();
-  }
-  EXPECT_EQ(grid,
-            (QStringList{"41 x 41 lines Ctrl+1", "81 x 81 lines Ctrl+2", "161 x 161 lines Ctrl+3",
-                         "401 x 401 lines Ctrl+4", "801 x 801 lines Ctrl+5"}));
-  QStringList levels;
-  for (const QAction* item : items[10]->menu()->actions()) levels << item->text();
-  EXPECT_EQ(levels, (QStringList{"About &5 levels", "About &10 levels", "About &20 levels",
-                                 "About &40 levels"}));
+  // One case a call: a table of aggregates holding options draws false
+  // warnings from the compiler.
+  const auto item = [&](const QString& text, const QString& key, const char* formula,
+                        const PictureOptions& before, const PictureOptions& after) {
+    SCOPED_TRACE(text.toStdString());
+    Edit("EditRov")->setText(formula);
+    panel.SetOptions(before);
+    {
+      NextMessageBox fault;
+      ClickStart();
+    }
+    const std::vector<std::uint8_t> start = Raster();
+    QAction* action = Item(View().ViewMenu(), text);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(key));
+    ASSERT_TRUE(action->isEnabled());
+    const bool wasChecked = action->isChecked();
+    drawn([&] { action->trigger(); });
+    EXPECT_EQ(panel.Options(), after);
+    if (action->isCheckable()) EXPECT_NE(action->isChecked(), wasChecked);
+    const std::vector<std::uint8_t> chosen = Raster();
+    EXPECT_NE(chosen, start) << "the picture did not change";
+    if (key.isEmpty()) return;
+    drawn([&] { panel.SetOptions(before); });
+    EXPECT_EQ(Raster(), start);
+    View().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&View()));
+    drawn([&] { QTest::keySequence(&View(), QKeySequence(key)); });
+    EXPECT_EQ(panel.Options(), after);
+    EXPECT_EQ(Raster(), chosen);
+  };
+  const char* plain = "exp(-x^2-y^2)";
+  item("&Hidden lines", "H", plain, {}, {.HiddenLines = true});
+  item("&Colour by height", "C", plain, {}, {.Colour = true});
+  item("&Box and axes", "B", plain, {}, {.Box = true});
+  item("&Surface", "S", plain, {}, {.Surface = true});
+  item("&Mesh", "", plain, {.Surface = true}, {.Surface = true, .Mesh = false});
+  item("&Gaps where undefined", "G", "ln(x)", {}, {.Gaps = true});
+  item("81 x 81 lines", "Ctrl+2", plain, {}, {.GridLines = 81});
+  item("161 x 161 lines", "Ctrl+3", plain, {}, {.GridLines = 161});
+  item("401 x 401 lines", "Ctrl+4", plain, {}, {.GridLines = 401});
+  item("801 x 801 lines", "Ctrl+5", plain, {}, {.GridLines = 801});
+  item("41 x 41 lines", "Ctrl+1", plain, {.GridLines = 81}, {});
+  item("&Level lines", "L", plain, {}, {.Levels = true});
+  item("About &5 levels", "", plain, {.Levels = true}, {.Levels = true, .LevelCount = 5});
+  item("About &20 levels", "", plain, {.Levels = true}, {.Levels = true, .LevelCount = 20});
+  item("About &40 levels", "", plain, {.Levels = true}, {.Levels = true, .LevelCount = 40});
+  item("About &10 levels", "", plain, {.Levels = true, .LevelCount = 40}, {.Levels = true});
+  item("Clear mar&kers", "", plain, {.Markers = {{0.5, 0.5}}}, {});
 }
 
 // One panel through a series of options: each mark follows, on and off

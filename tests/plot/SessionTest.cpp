@@ -78,6 +78,24 @@ TEST(Session, CommentsBlanksAndLeftOutLines) {
   EXPECT_FALSE(reading.session->fields[IndexOf(PanelField::Alfa)]);
 }
 
+TEST(Session, FormatLinesAccepted) {
+  const struct {
+    const char* name;
+    std::string firstLine;
+  } cases[] = {
+      {"as written", "zsurf-session 1\n"},
+      {"byte order mark", "\xef\xbb\xbfzsurf-session 1\n"},
+      {"byte order mark, Windows line end", "\xef\xbb\xbfzsurf-session 1\r\n"},
+      {"blanks around", "  zsurf-session\t 1 \n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const SessionReading reading = ReadSession(test.firstLine + "--formula x*y\n");
+    ASSERT_TRUE(reading.session) << reading.error.line << ": " << reading.error.message;
+    EXPECT_EQ(reading.session->fields[IndexOf(PanelField::Formula)], "x*y");
+  }
+}
+
 TEST(Session, RefusedAtItsLine) {
   const std::string header = "zsurf-session 1\n";
   const struct {
@@ -91,7 +109,15 @@ TEST(Session, RefusedAtItsLine) {
       {"no format line", "--formula x\n", 1, "not a zsurf session"},
       {"another format", "zsurf-picture 1\n", 1, "not a zsurf session"},
       {"version zero", "zsurf-session 0\n", 1, "not a zsurf session"},
-      {"newer version", "zsurf-session 2\n--formula x\n", 1, "newer zsurf (format 2"},
+      {"newer version", "zsurf-session 2\n--formula x\n", 1, "newer zsurf (format 2;"},
+      {"version beyond an int", "zsurf-session 99999999999999999999\n", 1,
+       "newer zsurf (format 99999999999999999999;"},
+      {"negative version beyond an int", "zsurf-session -99999999999999999999\n", 1,
+       "not a zsurf session"},
+      {"byte order mark twice", "\xef\xbb\xbf\xef\xbb\xbfzsurf-session 1\n", 1,
+       "not a zsurf session"},
+      {"byte order mark on the second line", header + "\xef\xbb\xbf--formula x\n", 2,
+       "is not an option"},
       {"unknown option", header + "--alfa 3\n--colour-bar\n", 3, "unknown option --colour-bar"},
       {"command-line only", header + "--output p.png\n", 2, "unknown option --output"},
       {"not an option", header + "formula x\n", 2, "is not an option"},

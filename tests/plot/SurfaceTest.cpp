@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -591,32 +589,54 @@ TEST(Surface, VectorPolygonsComeFarthestFirst) {
   }
 }
 
-// The split between two threads follows the parts' times: a first part
-// that takes three times as long per unit ends up with a quarter of the
-// work, and the split stays within its bounds when either part costs
-// nothing. Long parts, so that a sleep's overshoot on a busy machine
-// moves the split little.
+// The split between two threads follows the parts' times: run after run at
+// the same costs per unit of work, it settles where both parts take as long
+// (a first part three times as dear per unit gets a quarter), and within its
+// bounds where either part costs next to nothing. The times are given, not
+// measured, so that a busy machine changes nothing.
 TEST(TwoThreadBalance, SplitsWhereBothPartsTakeAsLong) {
-  TwoThreadBalance balance;
-  const auto sleepFor = [](double milliseconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
+  const struct {
+    const char* name;
+    double firstCost, secondCost;  // per unit of work
+    double settles;
+  } cases[] = {
+      {"equal costs", 1, 1, 0.5},
+      {"first three times as dear", 3, 1, 0.25},
+      {"second three times as dear", 1, 3, 0.75},
+      {"first nearly free", 1e-9, 1, 1 - TwoThreadBalance::LeastShare},
+      {"second nearly free", 1, 1e-9, TwoThreadBalance::LeastShare},
   };
-  for (int run = 0; run < 8; ++run) {
-    const double share = balance.FirstShare();
-    balance.Run([&] { sleepFor(120 * share); }, [&] { sleepFor(40 * (1 - share)); });
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    TwoThreadBalance balance;
+    for (int run = 0; run < 40; ++run) {
+      const double share = balance.FirstShare();
+      balance.Update(test.firstCost * share, test.secondCost * (1 - share));
+      ASSERT_GE(balance.FirstShare(), TwoThreadBalance::LeastShare);
+      ASSERT_LE(balance.FirstShare(), 1 - TwoThreadBalance::LeastShare);
+    }
+    EXPECT_NEAR(balance.FirstShare(), test.settles, 1e-9);
+    // A run in which a part was timed at nothing moves nothing.
+    const double settled = balance.FirstShare();
+    balance.Update(0, 1);
+    balance.Update(1, 0);
+    EXPECT_EQ(balance.FirstShare(), settled);
   }
-  EXPECT_NEAR(balance.FirstShare(), 0.25, 0.06);
-  // Each bound, pushed towards by a part that costs nothing.
-  for (int run = 0; run < 8; ++run) balance.Run([&] { sleepFor(5); }, [] {});
-  EXPECT_GE(balance.FirstShare(), 0.2);
-  for (int run = 0; run < 8; ++run) balance.Run([] {}, [&] { sleepFor(5); });
-  EXPECT_LE(balance.FirstShare(), 0.8);
 }
 
-// Frames one after another in one scratch, so that the cells and the
-// pixels split between the threads wherever the last frame's times put
-// them, against each frame drawn afresh (split in the middle): the same
-// pixels, and the same owner at every pixel.
+// Run does both parts, on two threads, and leaves the split within its bounds
+// whatever the parts took.
+TEST(TwoThreadBalance, RunDoesBothParts) {
+  TwoThreadBalance balance;
+  for (int run = 0; run < 4; ++run) {
+    bool first = false, second = false;
+    balance.Run([&] { first = true; }, [&] { second = true; });
+    EXPECT_TRUE(first && second);
+    EXPECT_GE(balance.FirstShare(), TwoThreadBalance::LeastShare);
+    EXPECT_LE(balance.FirstShare(), 1 - TwoThreadBalance::LeastShare);
+  }
+}
+
 // A cell's colour is worked out once a picture and never carried into the
 // next, across the wrap of the pictures' numbers and a change of grid.
 TEST(CellColours, AColourIsWorkedOutOnceAPictureAndNeverCarriedOver) {
@@ -637,6 +657,10 @@ TEST(CellColours, AColourIsWorkedOutOnceAPictureAndNeverCarriedOver) {
   }
 }
 
+// Frames one after another in one scratch, so that the cells and the
+// pixels split between the threads wherever the last frame's times put
+// them, against each frame drawn afresh (split in the middle): the same
+// pixels, and the same owner at every pixel.
 TEST(Surface, FramesInOneScratchAreTheFreshPictures) {
   PlotFields fields = DefaultFields();
   fields.Formula = "sin(3*x)*y";
