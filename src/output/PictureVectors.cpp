@@ -172,14 +172,245 @@ std::vector<std::size_t> ByColour(const std::vector<PictureRecording::Element>& 
   return order;
 }
 
+// Walks the recording in the order every vector output draws it. A run of
+// lines (up to the next other element or its layer's end) goes as one path
+// for each colour, the colours in the order they first come, each colour's
+// lines in their order: a renderer's time goes with the paths more than
+// with their points, and a change of colour every few pixels along each line
+// would make a path of every few segments. Lines of one layer cross only one
+// another, where the later line's colour showed: the order of the colours
+// decides those pixels alone, and nothing of one layer goes under or over
+// another. Every other element comes on its own, in its order: that order
+// is what hides what.
+//
+// The drawer's calls: Path(first line) opens a path in the first line's
+// colour, Line(line, joins) adds a line to it (joins: it goes on from where
+// the one before ended, in its colour), EndPath() closes it; Polygon, Fill
+// and Label draw one element each. After every element Written() may stop
+// the walk with false, as the progress may every ProgressEvery elements;
+// the walk then returns false.
+template <typename Drawer>
+bool WalkRecording(const PictureRecording& recording, const WriteProgress& progress,
+                   Drawer& drawer) {
+  const std::vector<PictureRecording::Element>& elements = recording.Elements();
+  std::size_t done = 0;  // elements drawn, for the progress
+  const auto goOn = [&] { return GoOn(progress, ++done, elements.size()) && drawer.Written(); };
+  auto layerEnd = recording.LayerEnds().begin();
+  for (std::size_t i = 0; i < elements.size();) {
+    const PictureRecording::Element& element = elements[i];
+    if (std::holds_alternative<PictureLine>(element)) {
+      const std::size_t next = LineRunEnd(recording, i, layerEnd);
+      const std::vector<std::size_t> order = ByColour(elements, i, next);
+      for (std::size_t k = 0; k < order.size();) {
+        const auto& first = std::get<PictureLine>(elements[order[k]]);
+        drawer.Path(first);
+        const PictureLine* before = nullptr;
+        for (; k < order.size(); ++k) {
+          const auto& line = std::get<PictureLine>(elements[order[k]]);
+          if (line.colour != first.colour) break;
+          drawer.Line(line, before && Continues(*before, line));
+          before = &line;
+          if (!goOn()) return false;
+        }
+        drawer.EndPath();
+      }
+      i = next;
+      continue;
+    }
+    if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
+      drawer.Polygon(*polygon);
+    } else if (const auto* fill = std::get_if<PictureFill>(&element)) {
+      drawer.Fill(*fill);
+    } else if (const auto* label = std::get_if<PictureLabel>(&element)) {
+      drawer.Label(*label);
+    }
+    ++i;
+    if (!goOn()) return false;
+  }
+  return true;
+}
+
 // What a group of elements shares: its style.
 enum class GroupKind { None, Lines, Polygons, Fills, Labels };
+
+// The SVG's elements, drawn as WalkRecording walks the recording. Fills
+// and labels are grouped by colour.
+class SvgDrawer {
+ public:
+  explicit SvgDrawer(SvgText& svg) : svg_(svg) {}
+
+  // Each piece of lines that join end to end is a subpath, moved to from
+  // where the last ended. Where the move rounds to nothing the subpath goes
+  // on: a round join covers what two round caps cover.
+  void Path(const PictureLine& first) {
+    Enter(GroupKind::Lines);
+    svg_.Raw(R"(<path stroke=")");
+    svg_.Colour(first.colour);
+    svg_.Raw(R"(" d=")");
+    x_ = SvgText::Units(first.x1);
+    y_ = SvgText::Units(first.y1);
+    svg_.MoveTo(x_, y_);
+    firstStep_ = true;
+  }
+  void Line(const PictureLine& line, bool joins) {
+    if (!joins) {
+      const std::int64_t fromX = SvgText::Units(line.x1), fromY = SvgText::Units(line.y1);
+      if (fromX != x_ || fromY != y_) {
+        svg_.RelativeMove(fromX - x_, fromY - y_);
+        firstStep_ = true;
+        x_ = fromX;
+        y_ = fromY;
+      }
+    }
+    const std::int64_t toX = SvgText::Units(line.x2), toY = SvgText::Units(line.y2);
+    svg_.Step(toX - x_, toY - y_, firstStep_);
+    firstStep_ = false;
+    x_ = toX;
+    y_ = toY;
+  }
+  void EndPath() { svg_.Raw("\"/>\n"); }
+
+  // One path each, filled and stroked in its colour: see PaintDrawer.
+  void Polygon(const PicturePolygon& polygon) {
+    Enter(GroupKind::Polygons);
+    const int corners = std::clamp(polygon.corners, 3, 4);
+    std::int64_t x = SvgText::Units(polygon.x[0]), y = SvgText::Units(polygon.y[0]);
+    svg_.Raw(R"(<path fill=")");
+    svg_.Colour(polygon.colour);
+    svg_.Raw(R"(" stroke=")");
+    svg_.Colour(polygon.colour);
+    svg_.Raw(R"(" d=")");
+    svg_.MoveTo(x, y);
+    for (int c = 1; c < corners; ++c) {
+      const std::int64_t toX = SvgText::Units(polygon.x[c]);
+      const std::int64_t toY = SvgText::Units(polygon.y[c]);
+      svg_.Step(toX - x, toY - y, c == 1);
+      x = toX;
+      y = toY;
+    }
+    svg_.Raw("z\"/>\n");
+  }
+  void Fill(const PictureFill& fill) {
+    Enter(GroupKind::Fills, fill.colour);
+    const PixelRect& r = fill.rect;
+    svg_.Raw("<rect x=\"");
+    svg_.Coordinate(r.left - 0.5);
+    svg_.Raw("\" y=\"");
+    svg_.Coordinate(r.top - 0.5);
+    svg_.Raw("\" width=\"");
+    svg_.Coordinate(r.right - r.left);
+    svg_.Raw("\" height=\"");
+    svg_.Coordinate(r.bottom - r.top);
+    svg_.Raw("\"/>\n");
+  }
+  // At the baseline's start that the raster's text has, measured with the
+  // same font: no renderer's own measure moves it.
+  void Label(const PictureLabel& label) {
+    Enter(GroupKind::Labels, label.colour);
+    const QPointF origin = LabelOrigin(font_, label);
+    svg_.Raw("<text x=\"");
+    svg_.Coordinate(origin.x());
+    svg_.Raw("\" y=\"");
+    svg_.Coordinate(origin.y());
+    svg_.Raw("\" xml:space=\"preserve\">");
+    svg_.Escaped(label.text);
+    svg_.Raw("</text>\n");
+  }
+  bool Written() { return svg_.FlushIfFull(); }
+  // Closes the last group.
+  void End() {
+    if (group_ != GroupKind::None) svg_.Raw("</g>\n");
+  }
+
+ private:
+  void Enter(GroupKind kind, PixelColour colour = {}) {
+    const bool colourGroup = kind == GroupKind::Fills || kind == GroupKind::Labels;
+    if (group_ == kind && (!colourGroup || groupColour_ == colour)) return;
+    if (group_ != GroupKind::None) svg_.Raw("</g>\n");
+    group_ = kind;
+    groupColour_ = colour;
+    switch (kind) {
+      case GroupKind::Lines:
+        svg_.Raw(R"(<g class="sl">)");
+        break;
+      case GroupKind::Polygons:
+        svg_.Raw(R"(<g class="sp">)");
+        break;
+      case GroupKind::Fills:
+        svg_.Raw(R"(<g fill=")");
+        svg_.Colour(colour);
+        svg_.Raw("\">");
+        break;
+      case GroupKind::Labels:
+        svg_.Raw(R"(<g class="st" fill=")");
+        svg_.Colour(colour);
+        svg_.Raw("\">");
+        break;
+      case GroupKind::None:
+        return;
+    }
+    svg_.Raw("\n");
+  }
+
+  SvgText& svg_;
+  const QFont font_ = LabelFont();
+  GroupKind group_ = GroupKind::None;
+  PixelColour groupColour_;
+  std::int64_t x_ = 0, y_ = 0;  // where the path's last line ended, in units
+  bool firstStep_ = true;
+};
+
+// The recording on a painter, as WalkRecording walks it.
+class PaintDrawer {
+ public:
+  explicit PaintDrawer(QPainter& painter) : painter_(painter) {}
+
+  // Round caps and joins: the path covers what its segments drawn one by
+  // one with round caps cover.
+  void Path(const PictureLine& first) {
+    path_ = QPainterPath();
+    colour_ = first.colour;
+  }
+  void Line(const PictureLine& line, bool joins) {
+    if (!joins) path_.moveTo(line.x1, line.y1);
+    path_.lineTo(line.x2, line.y2);
+  }
+  void EndPath() {
+    painter_.setPen(QPen(ColourOf(colour_), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(path_);
+  }
+  // Filled, and stroked in the same colour half a pixel beyond its edges: of
+  // two polygons that share an edge, one covers the whole pixel the edge
+  // runs through, so no antialiased seam lets the ground show between them,
+  // in every renderer and at every scale above one.
+  void Polygon(const PicturePolygon& polygon) {
+    const int corners = std::clamp(polygon.corners, 3, 4);
+    std::array<QPointF, 4> points;
+    for (int c = 0; c < corners; ++c) points[c] = QPointF(polygon.x[c], polygon.y[c]);
+    const QColor colour = ColourOf(polygon.colour);
+    painter_.setPen(QPen(colour, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter_.setBrush(colour);
+    painter_.drawPolygon(points.data(), corners);
+  }
+  void Fill(const PictureFill& fill) {
+    const PixelRect& r = fill.rect;
+    painter_.fillRect(QRectF(r.left - 0.5, r.top - 0.5, r.right - r.left, r.bottom - r.top),
+                      ColourOf(fill.colour));
+  }
+  void Label(const PictureLabel& label) { DrawLabelText(painter_, label); }
+  bool Written() { return true; }
+
+ private:
+  QPainter& painter_;
+  QPainterPath path_;
+  PixelColour colour_;
+};
 
 }  // namespace
 
 bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& recording,
                      const WriteProgress& progress) {
-  const std::vector<PictureRecording::Element>& elements = recording.Elements();
   SvgText svg(device);
   const QByteArray width = QByteArray::number(size.width());
   const QByteArray height = QByteArray::number(size.height());
@@ -189,7 +420,7 @@ bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& reco
           R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")");
   svg.Raw(width + R"(px" height=")" + height + R"(px" viewBox="-0.5 -0.5 )" + width + " " + height +
           "\">\n");
-  // Polygons are stroked in their own colour: see PaintRecording. Each path
+  // Polygons are stroked in their own colour: see PaintDrawer. Each path
   // names its colours itself: a renderer matches every element against
   // every rule of the style sheet, and a rule for each of the thousands of
   // colours of a lit surface cost more than drawing it.
@@ -205,141 +436,9 @@ bool WriteSvgPicture(QIODevice& device, QSize size, const PictureRecording& reco
           R"(" fill="#ffffff"/>)"
           "\n");
 
-  // Fills and labels are grouped by colour.
-  GroupKind group = GroupKind::None;
-  PixelColour groupColour;
-  const auto enter = [&](GroupKind kind, PixelColour colour = {}) {
-    const bool colourGroup = kind == GroupKind::Fills || kind == GroupKind::Labels;
-    if (group == kind && (!colourGroup || groupColour == colour)) return;
-    if (group != GroupKind::None) svg.Raw("</g>\n");
-    group = kind;
-    groupColour = colour;
-    switch (kind) {
-      case GroupKind::Lines:
-        svg.Raw(R"(<g class="sl">)");
-        break;
-      case GroupKind::Polygons:
-        svg.Raw(R"(<g class="sp">)");
-        break;
-      case GroupKind::Fills:
-        svg.Raw(R"(<g fill=")");
-        svg.Colour(colour);
-        svg.Raw("\">");
-        break;
-      case GroupKind::Labels:
-        svg.Raw(R"(<g class="st" fill=")");
-        svg.Colour(colour);
-        svg.Raw("\">");
-        break;
-      case GroupKind::None:
-        return;
-    }
-    svg.Raw("\n");
-  };
-
-  const QFont font = LabelFont();
-  std::size_t done = 0;  // elements written, for the progress
-  auto layerEnd = recording.LayerEnds().begin();
-  for (std::size_t i = 0; i < elements.size();) {
-    const PictureRecording::Element& element = elements[i];
-    std::size_t next = i + 1;
-    if (std::holds_alternative<PictureLine>(element)) {
-      // The run of lines up to the next other element or the layer's end
-      // goes as one path for each colour, the colours in the order they
-      // first come, each colour's lines in their order: a renderer's time
-      // goes with the paths more than with their points, and a change of
-      // colour every few pixels along each line would make a path of every
-      // few segments. Lines of one layer cross only one another, where the
-      // later line's colour showed: the order of the colours decides those
-      // pixels alone, and nothing of one layer goes under or over another.
-      next = LineRunEnd(recording, i, layerEnd);
-      enter(GroupKind::Lines);
-      const std::vector<std::size_t> order = ByColour(elements, i, next);
-      for (std::size_t k = 0; k < order.size();) {
-        // Each piece of lines that join end to end is a subpath, moved to
-        // from where the last ended. Where the move rounds to nothing the
-        // subpath goes on: a round join covers what two round caps cover.
-        const auto& first = std::get<PictureLine>(elements[order[k]]);
-        svg.Raw(R"(<path stroke=")");
-        svg.Colour(first.colour);
-        svg.Raw(R"(" d=")");
-        std::int64_t x = SvgText::Units(first.x1), y = SvgText::Units(first.y1);
-        svg.MoveTo(x, y);
-        bool firstStep = true;
-        const PictureLine* before = nullptr;
-        for (; k < order.size(); ++k) {
-          const auto& line = std::get<PictureLine>(elements[order[k]]);
-          if (line.colour != first.colour) break;
-          if (before && !Continues(*before, line)) {
-            const std::int64_t fromX = SvgText::Units(line.x1), fromY = SvgText::Units(line.y1);
-            if (fromX != x || fromY != y) {
-              svg.RelativeMove(fromX - x, fromY - y);
-              firstStep = true;
-              x = fromX;
-              y = fromY;
-            }
-          }
-          const std::int64_t toX = SvgText::Units(line.x2), toY = SvgText::Units(line.y2);
-          svg.Step(toX - x, toY - y, firstStep);
-          firstStep = false;
-          x = toX;
-          y = toY;
-          before = &line;
-          if (!GoOn(progress, ++done, elements.size()) || !svg.FlushIfFull()) return false;
-        }
-        svg.Raw("\"/>\n");
-      }
-      i = next;
-      continue;
-    }
-    if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
-      // One path each, in their order: that order is what hides what.
-      enter(GroupKind::Polygons);
-      const int corners = std::clamp(polygon->corners, 3, 4);
-      std::int64_t x = SvgText::Units(polygon->x[0]), y = SvgText::Units(polygon->y[0]);
-      svg.Raw(R"(<path fill=")");
-      svg.Colour(polygon->colour);
-      svg.Raw(R"(" stroke=")");
-      svg.Colour(polygon->colour);
-      svg.Raw(R"(" d=")");
-      svg.MoveTo(x, y);
-      for (int c = 1; c < corners; ++c) {
-        const std::int64_t toX = SvgText::Units(polygon->x[c]);
-        const std::int64_t toY = SvgText::Units(polygon->y[c]);
-        svg.Step(toX - x, toY - y, c == 1);
-        x = toX;
-        y = toY;
-      }
-      svg.Raw("z\"/>\n");
-    } else if (const auto* fill = std::get_if<PictureFill>(&element)) {
-      enter(GroupKind::Fills, fill->colour);
-      const PixelRect& r = fill->rect;
-      svg.Raw("<rect x=\"");
-      svg.Coordinate(r.left - 0.5);
-      svg.Raw("\" y=\"");
-      svg.Coordinate(r.top - 0.5);
-      svg.Raw("\" width=\"");
-      svg.Coordinate(r.right - r.left);
-      svg.Raw("\" height=\"");
-      svg.Coordinate(r.bottom - r.top);
-      svg.Raw("\"/>\n");
-    } else if (const auto* label = std::get_if<PictureLabel>(&element)) {
-      // At the baseline's start that the raster's text has, measured with
-      // the same font: no renderer's own measure moves it.
-      enter(GroupKind::Labels, label->colour);
-      const QPointF origin = LabelOrigin(font, *label);
-      svg.Raw("<text x=\"");
-      svg.Coordinate(origin.x());
-      svg.Raw("\" y=\"");
-      svg.Coordinate(origin.y());
-      svg.Raw("\" xml:space=\"preserve\">");
-      svg.Escaped(label->text);
-      svg.Raw("</text>\n");
-    }
-    i = next;
-    if (!GoOn(progress, ++done, elements.size()) || !svg.FlushIfFull()) return false;
-  }
-  if (group != GroupKind::None) svg.Raw("</g>\n");
+  SvgDrawer drawer(svg);
+  if (!WalkRecording(recording, progress, drawer)) return false;
+  drawer.End();
   svg.Raw("</svg>\n");
   return svg.Flush();
 }
@@ -348,60 +447,8 @@ bool PaintRecording(QPainter& painter, const PictureRecording& recording, QSize 
                     const WriteProgress& progress) {
   // A pixel [c, c + 1) of the raster is centred on c in picture coordinates.
   painter.fillRect(QRectF(-0.5, -0.5, size.width(), size.height()), Qt::white);
-  const std::vector<PictureRecording::Element>& elements = recording.Elements();
-  std::size_t done = 0;  // elements painted, for the progress
-  auto layerEnd = recording.LayerEnds().begin();
-  for (std::size_t i = 0; i < elements.size();) {
-    const PictureRecording::Element& element = elements[i];
-    std::size_t next = i + 1;
-    if (std::holds_alternative<PictureLine>(element)) {
-      // As in the SVG, a path for each colour of the run, each piece of
-      // lines that join end to end a subpath. Round caps and joins: the path
-      // covers what its segments drawn one by one with round caps cover.
-      next = LineRunEnd(recording, i, layerEnd);
-      const std::vector<std::size_t> order = ByColour(elements, i, next);
-      for (std::size_t k = 0; k < order.size();) {
-        const PixelColour colour = std::get<PictureLine>(elements[order[k]]).colour;
-        QPainterPath path;
-        const PictureLine* before = nullptr;
-        for (; k < order.size(); ++k) {
-          const auto& line = std::get<PictureLine>(elements[order[k]]);
-          if (line.colour != colour) break;
-          if (!before || !Continues(*before, line)) path.moveTo(line.x1, line.y1);
-          path.lineTo(line.x2, line.y2);
-          before = &line;
-          if (!GoOn(progress, ++done, elements.size())) return false;
-        }
-        painter.setPen(QPen(ColourOf(colour), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-      }
-      i = next;
-      continue;
-    }
-    if (const auto* polygon = std::get_if<PicturePolygon>(&element)) {
-      // Filled, and stroked in the same colour half a pixel beyond its
-      // edges: of two polygons that share an edge, one covers the whole
-      // pixel the edge runs through, so no antialiased seam lets the ground
-      // show between them, in every renderer and at every scale above one.
-      const int corners = std::clamp(polygon->corners, 3, 4);
-      std::array<QPointF, 4> points;
-      for (int c = 0; c < corners; ++c) points[c] = QPointF(polygon->x[c], polygon->y[c]);
-      const QColor colour = ColourOf(polygon->colour);
-      painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      painter.setBrush(colour);
-      painter.drawPolygon(points.data(), corners);
-    } else if (const auto* label = std::get_if<PictureLabel>(&element)) {
-      DrawLabelText(painter, *label);
-    } else if (const auto* fill = std::get_if<PictureFill>(&element)) {
-      const PixelRect& r = fill->rect;
-      painter.fillRect(QRectF(r.left - 0.5, r.top - 0.5, r.right - r.left, r.bottom - r.top),
-                       ColourOf(fill->colour));
-    }
-    i = next;
-    if (!GoOn(progress, ++done, elements.size())) return false;
-  }
-  return true;
+  PaintDrawer drawer(painter);
+  return WalkRecording(recording, progress, drawer);
 }
 
 }  // namespace zsurf

@@ -115,23 +115,40 @@ void View3D::FillRect(const PixelRect& rect, PixelColour colour) {
   changes_.Add(clipped);
 }
 
-// The masks' bounds are read eight pixels at a time: most such words of a
-// fine grid's picture hold no mark, and those that do are cleared whole.
-void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
+namespace {
+
+// Walks the rows that the masks' joined bounds cover, in order:
+// paintRow(row, bounds, paint) calls paint(column, colour) for each pixel of
+// the row it sets, left to right; each row's span of set pixels is noted as
+// changed. Then the masks' bounds are cleared.
+template <typename PaintRow>
+void PaintMaskRows(Raster& image, RasterChanges& changes, std::span<PixelMask* const> masks,
+                   PaintRow&& paintRow) {
   PixelRect bounds;
   for (const PixelMask* mask : masks) {
     bounds = Joined(bounds, mask->bounds);
   }
   if (bounds.Empty()) return;
-  image_.Materialise();
-  const std::size_t width = std::size_t(image_.Width());
+  image.Materialise();
   for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
     std::int32_t left = bounds.right, right = -1;
-    const auto paint = [&](std::int32_t column) {
-      image_.SetPixel(column, row, colour);
+    paintRow(row, bounds, [&](std::int32_t column, PixelColour colour) {
+      image.SetPixel(column, row, colour);
       left = std::min(left, column);
       right = column;
-    };
+    });
+    if (right >= 0) changes.Add({left, row, right + 1, row + 1});
+  }
+  for (PixelMask* mask : masks) mask->bounds = {};
+}
+
+}  // namespace
+
+// The masks' bounds are read eight pixels at a time: most such words of a
+// fine grid's picture hold no mark, and those that do are cleared whole.
+void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
+  const std::size_t width = std::size_t(image_.Width());
+  PaintMaskRows(image_, changes_, masks, [&](std::int32_t row, const PixelRect& bounds, auto paint) {
     std::int32_t column = bounds.left;
     for (; column + 8 <= bounds.right; column += 8) {
       const std::size_t at = std::size_t(row) * width + column;
@@ -146,29 +163,20 @@ void View3D::PaintMasks(std::span<PixelMask* const> masks, PixelColour colour) {
       // A marked byte holds 1, one bit a pixel; the bytes in memory order,
       // the lowest first on this machine.
       static_assert(std::endian::native == std::endian::little);
-      for (; marked != 0; marked &= marked - 1) paint(column + std::countr_zero(marked) / 8);
+      for (; marked != 0; marked &= marked - 1) paint(column + std::countr_zero(marked) / 8, colour);
     }
     for (; column < bounds.right; ++column) {
       std::uint8_t marked = 0;
       for (PixelMask* mask : masks)
         marked |= std::exchange(mask->marks[std::size_t(row) * width + column], 0);
-      if (marked) paint(column);
+      if (marked) paint(column, colour);
     }
-    if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
-  }
-  for (PixelMask* mask : masks) mask->bounds = {};
+  });
 }
 
 void View3D::PaintOrderedMasks(std::span<PixelMask* const> masks) {
-  PixelRect bounds;
-  for (const PixelMask* mask : masks) {
-    bounds = Joined(bounds, mask->bounds);
-  }
-  if (bounds.Empty()) return;
-  image_.Materialise();
   const std::size_t width = std::size_t(image_.Width());
-  for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
-    std::int32_t left = bounds.right, right = -1;
+  PaintMaskRows(image_, changes_, masks, [&](std::int32_t row, const PixelRect& bounds, auto paint) {
     for (std::int32_t column = bounds.left; column < bounds.right; ++column) {
       const std::size_t at = std::size_t(row) * width + column;
       const PixelMask* latest = nullptr;
@@ -177,14 +185,10 @@ void View3D::PaintOrderedMasks(std::span<PixelMask* const> masks) {
           latest = mask;
       }
       if (!latest) continue;
-      image_.SetPixel(column, row, latest->colours[at]);
+      paint(column, latest->colours[at]);
       for (PixelMask* mask : masks) mask->orders[at] = 0;
-      left = std::min(left, column);
-      right = column;
     }
-    if (right >= 0) changes_.Add({left, row, right + 1, row + 1});
-  }
-  for (PixelMask* mask : masks) mask->bounds = {};
+  });
 }
 
 RasterChanges View3D::TakeChanges() {

@@ -173,7 +173,9 @@ TEST_F(ControlPanel, ShowsItsControlsInRowsAndColumnsWithNoneHidden) {
     const QWidget* upper = at(Rows[UpperRow][i]);
     const QWidget* lower = at(Rows[LowerRow][i]);
     EXPECT_EQ(lower->x(), upper->x()) << Rows[LowerRow][i].name;
-    if (!IsLabel(upper)) EXPECT_EQ(lower->width(), upper->width()) << Rows[LowerRow][i].name;
+    if (!IsLabel(upper)) {
+      EXPECT_EQ(lower->width(), upper->width()) << Rows[LowerRow][i].name;
+    }
   }
   // Each heading lies over its column group: the angles, the scale window
   // and the function limits (a label, then two fields but for the angles).

@@ -103,7 +103,9 @@ TEST_F(ControlPanel, EachViewItemSetsItsOptionAndThePictureChanges) {
     const bool wasChecked = action->isChecked();
     drawn([&] { action->trigger(); });
     EXPECT_EQ(panel.Options(), after);
-    if (action->isCheckable()) EXPECT_NE(action->isChecked(), wasChecked);
+    if (action->isCheckable()) {
+      EXPECT_NE(action->isChecked(), wasChecked);
+    }
     const std::vector<std::uint8_t> chosen = Raster();
     EXPECT_NE(chosen, start) << "the picture did not change";
     if (key.isEmpty()) return;

@@ -396,6 +396,41 @@ TEST(ReadableSurface, EveryAxisHasItsLabelsFromEverySide) {
   }
 }
 
+// The box's edges are drawn as far as they lie on the picture: where the
+// box reaches beyond it (f = x at the start-up view goes above the top),
+// its edges run on to the border, with and without hidden lines, and every
+// piece recorded lies on the raster.
+TEST(ReadableSurface, TheBoxsEdgesRunOnToTheBorderWhereTheyLeaveThePicture) {
+  constexpr PixelColour Grey{96, 96, 96};
+  for (const PictureOptions& options :
+       {Options(false, false, true), Options(false, true, true), Options(true, true, true)}) {
+    SCOPED_TRACE(NameOf(options));
+    const Drawn run(WithFormula("x"), options);
+    const Raster& image = run.view.Image();
+    const int width = image.Width(), height = image.Height();
+    const std::vector<std::uint8_t> pixels = Pixels(image);
+    const auto grey = [&](int column, int row) {
+      const std::size_t at = (std::size_t(row) * width + column) * 3;
+      return pixels[at] == Grey.red && pixels[at + 1] == Grey.green && pixels[at + 2] == Grey.blue;
+    };
+    int onBorder = 0;
+    for (int column = 0; column < width; ++column) onBorder += grey(column, 0) + grey(column, height - 1);
+    for (int row = 1; row + 1 < height; ++row) onBorder += grey(0, row) + grey(width - 1, row);
+    EXPECT_GT(onBorder, 0) << "no edge of the box reaches the picture's border";
+    int endsOnBorder = 0;
+    for (const PictureLine& line : run.recording.lines) {
+      if (line.colour != Grey) continue;
+      for (const auto& [x, y] : {std::pair(line.x1, line.y1), std::pair(line.x2, line.y2)}) {
+        EXPECT_TRUE(x >= -0.5 && x <= width - 0.5 && y >= -0.5 && y <= height - 0.5)
+            << x << ", " << y;
+        endsOnBorder += std::abs(x) < 1 || std::abs(x - (width - 1)) < 1 || std::abs(y) < 1 ||
+                        std::abs(y - (height - 1)) < 1;
+      }
+    }
+    EXPECT_GT(endsOnBorder, 0);
+  }
+}
+
 // Numbers in a picture are written with the point in every locale, as the
 // fields are: the same picture under a locale that writes the decimal comma.
 TEST(ReadableSurface, ThePictureIsTheSameInEveryLocale) {
