@@ -292,23 +292,11 @@ std::string SessionOf(const CommandLine& line) {
 }
 
 PlotFields FieldsOf(const CommandLine& line) {
-  const auto number = [&](PanelField field) { return Number(line.Text(field)).value_or(0); };
   PlotFields fields;
   fields.Formula = line.Text(PanelField::Formula).toStdString();
-  fields.Alfa = number(PanelField::Alfa);
-  fields.Beta = number(PanelField::Beta);
-  fields.ViewX1 = number(PanelField::X1);
-  fields.ViewX2 = number(PanelField::X2);
-  fields.ViewY1 = number(PanelField::Y1);
-  fields.ViewY2 = number(PanelField::Y2);
-  fields.Limits = {number(PanelField::BoundX1), number(PanelField::BoundX2),
-                   number(PanelField::BoundY1), number(PanelField::BoundY2)};
-  fields.Parameters.K = number(PanelField::K);
-  fields.Parameters.N = number(PanelField::N);
-  fields.Parameters.R = number(PanelField::R);
-  fields.Parameters.S = number(PanelField::S);
-  fields.Parameters.T = number(PanelField::T);
-  fields.Parameters.Z = number(PanelField::Z);
+  for (const PanelField field : DrawingNumberFields) {
+    DrawingInput(fields, field) = Number(line.Text(field)).value_or(0);
+  }
   return fields;
 }
 

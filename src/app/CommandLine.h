@@ -15,6 +15,7 @@
 
 #include "output/AnimationFiles.h"
 #include "output/PictureFiles.h"
+#include "plot/DrawingInputs.h"
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
 
@@ -22,7 +23,6 @@ namespace zsurf {
 
 // The picture area that the upper y follows when --y2 is not given: the
 // view window's at start-up.
-inline constexpr int PictureWidth = 750, PictureHeight = 500;
 
 struct CommandLine {
   enum class Action { Start, Draw, SaveSession, Help, Version, Error };

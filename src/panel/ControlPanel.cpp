@@ -30,6 +30,7 @@
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/ProgramStyle.h"
+#include "plot/DrawingInputs.h"
 #include "plot/GapText.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
@@ -45,7 +46,7 @@ constexpr QPoint PanelPosition(6, 1);
 // Right under the panel, whose frame at y 1 is 175 pixels high with the
 // parameters' row.
 constexpr QPoint ViewPosition(10, 176);
-constexpr QSize ImageSize(750, 500);
+constexpr QSize ImageSize(PictureWidth, PictureHeight);
 constexpr int WindowFontPixels = 10;
 constexpr int LabelFontPixels = 15;
 constexpr int PlayIntervalMs = 20;
@@ -441,31 +442,14 @@ void TControl_Panel::Plocha() {
 
 std::optional<PlotFields> TControl_Panel::ReadFields() {
   PlotFields fields;
-  const std::pair<QLineEdit*, double*> numberFields[] = {
-      {ui_->EditX1, &fields.ViewX1},
-      {ui_->EditX2, &fields.ViewX2},
-      {ui_->EditY1, &fields.ViewY1},
-      {ui_->EditY2, &fields.ViewY2},
-      {ui_->EditBoundX1, &fields.Limits.BoundX1},
-      {ui_->EditBoundX2, &fields.Limits.BoundX2},
-      {ui_->EditBoundY1, &fields.Limits.BoundY1},
-      {ui_->EditBoundY2, &fields.Limits.BoundY2},
-      {ui_->EditAlfa, &fields.Alfa},
-      {ui_->EditBeta, &fields.Beta},
-      {ui_->EditK, &fields.Parameters.K},
-      {ui_->EditN, &fields.Parameters.N},
-      {ui_->EditR, &fields.Parameters.R},
-      {ui_->EditS, &fields.Parameters.S},
-      {ui_->EditT, &fields.Parameters.T},
-      {ui_->EditZ, &fields.Parameters.Z},
-  };
-  for (const auto& [edit, value] : numberFields) {
-    const std::optional<double> number = NumberIn(*edit);
+  for (const PanelField field : DrawingNumberFields) {
+    QLineEdit& edit = FieldEdit(field);
+    const std::optional<double> number = NumberIn(edit);
     if (!number) {
-      RefuseNumber(*edit);
+      RefuseNumber(edit);
       return std::nullopt;
     }
-    *value = *number;
+    DrawingInput(fields, field) = *number;
   }
   // A window that cannot be mapped is refused before anything is cleared, as
   // a malformed number is.
