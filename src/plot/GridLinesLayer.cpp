@@ -37,9 +37,6 @@ namespace {
 
 constexpr int MeshLines = 41;
 constexpr PixelColour MeshColour{48, 48, 48};
-// Fewer segments a family than this are drawn line by line: two threads
-// and the masks' painting cost more than they save.
-constexpr std::size_t SegmentsForTwoThreads = 4000;
 
 // Every how many lines the mesh draws one.
 int MeshStep(int lines) {

@@ -139,7 +139,7 @@ void SurfaceHeights::EvaluateLinesBefore(int line) {
   const int end = std::min(line, lines_);
   if (failedLine_ || evaluated_ >= end) return;
   if (threads_ == 2 && end - evaluated_ >= 2 &&
-      std::int64_t(end - evaluated_) * lines_ >= PointsForTwoThreads) {
+      std::int64_t(end - evaluated_) * lines_ >= EvaluationsForTwoThreads) {
     EvaluateInTwoBands(end);
     return;
   }

@@ -113,10 +113,6 @@ class SurfaceHeights {
   // The result is the same either way; tests and benchmarks force each.
   void SetThreads(int threads) { threads_ = threads < 2 ? 1 : 2; }
   int Threads() const { return threads_; }
-  // Fewer points than this to evaluate stay on one thread: starting a second
-  // one costs more than it saves (the 41-line grid has 1681 points; one
-  // point of the default formula takes some 75 ns).
-  static constexpr int PointsForTwoThreads = 4000;
 
  private:
   struct Band;
