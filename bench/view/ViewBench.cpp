@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Polyline.h"
 #include "formula/Formula.h"
 #include "numeric/Numeric.h"
 #include "view/View3D.h"
@@ -164,7 +165,7 @@ void DrawPolylineDefault(benchmark::State& state) {
   if (!drawing.error.empty()) state.SkipWithError(drawing.error.c_str());
   for (auto _ : state) {
     for (const PointBuffer& points : drawing.polylines) {
-      drawing.view.DrawPolyline(points, 41, 255, 0, 0);
+      DrawPolyline(drawing.view, points, 41, 255, 0, 0);
     }
   }
   CountPixels(state, drawing.pixels);

@@ -112,7 +112,6 @@ class SurfaceHeights {
   // How many threads may evaluate many lines at once: 1 or 2 (the default).
   // The result is the same either way; tests and benchmarks force each.
   void SetThreads(int threads) { threads_ = threads < 2 ? 1 : 2; }
-  int Threads() const { return threads_; }
 
  private:
   struct Band;

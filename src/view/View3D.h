@@ -1,7 +1,7 @@
 #pragma once
 // The 3-D view without any window: the 24-bit raster, the view state and the
-// drawing operations (viewport mapping, line rasteriser, projection, segments
-// and polylines). The formula's variables are the surface's (see
+// drawing operations (viewport mapping, line rasteriser, projection and
+// segments). The formula's variables are the surface's (see
 // plot/SurfaceHeights.h), not the view's.
 
 #include <algorithm>
@@ -311,10 +311,6 @@ class View3D {
   // DrawSegment for two points already projected.
   void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
                             PixelColour colour);
-  // Draws the n - 1 segments through points[0 .. n-1]; n above the buffer's
-  // size counts as the size, so nothing past the buffer is read.
-  void DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
-                    std::uint8_t green, std::uint8_t blue);
 
   // Draws of the pixels DrawSegment would draw those that the depth buffer
   // does not hide: where the segment, at the point nearest the pixel's
