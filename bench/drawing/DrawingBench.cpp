@@ -141,7 +141,6 @@ void DrawGrid(benchmark::State& state) {
 // The heights of the default fields on `lines` lines, evaluated afresh at
 // every iteration on `threads` threads; the preparation is not timed.
 void EvaluateHeights(benchmark::State& state, int lines, int threads) {
-  View3D view;
   const PlotFields fields = DefaultFields();
   const SurfaceHeights::Source source{fields.Formula, fields.Limits, fields.Parameters, lines,
                                       false};
@@ -150,9 +149,9 @@ void EvaluateHeights(benchmark::State& state, int lines, int threads) {
   for (auto _ : state) {
     state.PauseTiming();
     heights.Forget();
-    heights.Prepare(view, source);
+    heights.Prepare(source);
     state.ResumeTiming();
-    heights.EvaluateLinesBefore(view, lines);
+    heights.EvaluateLinesBefore(lines);
   }
   if (heights.EvaluatedLines() != lines) state.SkipWithError("the heights were not all evaluated");
   state.SetItemsProcessed(state.iterations() * std::int64_t(lines) * lines);

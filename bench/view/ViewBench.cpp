@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Polyline.h"
+#include "formula/Formula.h"
 #include "numeric/Numeric.h"
 #include "view/View3D.h"
 
@@ -135,18 +137,19 @@ DefaultDrawing& Default() {
     d.view.ClearImage(255, 255, 255);
     d.view.SetViewport(-3, 3, -2, 2);
     d.view.SetProjection(30, 20);
-    const CompileResult compiled = d.view.CompileFormula("exp(-x^2-y^2)");
+    const CompileResult compiled = CompileFormula("exp(-x^2-y^2)");
     if (compiled.Error) d.error = MessageText(compiled.Error->What);
     const PostfixProgram& program = compiled.Program;
     for (bool constantX : {true, false}) {
       for (int line = 0; line <= 40; ++line) {
         PointBuffer points{};
         for (int k = 0; k <= 40; ++k) {
-          d.view.VarX = Sample(constantX ? line : k);
-          d.view.VarY = Sample(constantX ? k : line);
-          const EvaluationResult z = d.view.EvaluateFormula(program);
+          FormulaVariables variables{};
+          variables.X = Sample(constantX ? line : k);
+          variables.Y = Sample(constantX ? k : line);
+          const EvaluationResult z = EvaluateFormula(program, variables);
           if (z.Error) d.error = MessageText(z.Error->What);
-          points[k] = {d.view.VarX, d.view.VarY, z.Value};
+          points[k] = {variables.X, variables.Y, z.Value};
         }
         d.pixels += PixelsOf(d.view, points, 41);
         d.polylines.push_back(points);
@@ -162,7 +165,7 @@ void DrawPolylineDefault(benchmark::State& state) {
   if (!drawing.error.empty()) state.SkipWithError(drawing.error.c_str());
   for (auto _ : state) {
     for (const PointBuffer& points : drawing.polylines) {
-      drawing.view.DrawPolyline(points, 41, 255, 0, 0);
+      DrawPolyline(drawing.view, points, 41, 255, 0, 0);
     }
   }
   CountPixels(state, drawing.pixels);

@@ -17,10 +17,6 @@ namespace zsurf {
 
 namespace {
 
-// Fewer cells than this are filled on one thread: starting a second costs
-// more than it saves.
-constexpr std::size_t CellsForTwoThreads = 20000;
-
 // The corners of one grid line: picture points and depths, each in an
 // array of its own. A row of cells reads two lines; the corners go a line at
 // a time through two of these, so that they stay in the cache instead of
@@ -102,7 +98,7 @@ void FillCellDepths(PictureContext& context, bool owned) {
   context.grid.PrepareTerms(view, context.heights);
   const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
   const int rows = std::max(evaluated - 1, 0);
-  if (std::size_t(rows) * lines < CellsForTwoThreads) {
+  if (std::size_t(rows) * lines < CellsForSplittingCellRows) {
     // Few cells, each covering many pixels: two threads each take every
     // cell, one for the upper half of the raster's rows and one for the
     // lower, in the very buffer.

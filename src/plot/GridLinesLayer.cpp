@@ -37,9 +37,6 @@ namespace {
 
 constexpr int MeshLines = 41;
 constexpr PixelColour MeshColour{48, 48, 48};
-// Fewer segments a family than this are drawn line by line: two threads
-// and the masks' painting cost more than they save.
-constexpr std::size_t SegmentsForTwoThreads = 4000;
 
 // Every how many lines the mesh draws one.
 int MeshStep(int lines) {
@@ -55,7 +52,7 @@ class GridLines : public PictureLayer {
     const int lines = context.Lines();
     if (constantX_ && line_ == 0 && DrawnAtOnce(context)) return LayerStep::Finished;
     if (constantX_) {
-      context.heights.EvaluateLinesBefore(context.canvas, line_ + 1);
+      context.heights.EvaluateLinesBefore(line_ + 1);
       if (context.heights.FailedLine() == line_) return LayerStep::Failed;
       context.grid.ProjectEvaluated(context.canvas, context.heights);
     }
@@ -104,7 +101,7 @@ class GridLines : public PictureLayer {
     const std::size_t segments = (std::size_t(lines - 1) / step_ + 1) * std::size_t(lines - 1);
     // On coarse grids the lines drawn one by one cost less than the masks.
     if (!context.drawnWhole || view.Recorder() || segments < SegmentsForTwoThreads) return false;
-    context.heights.EvaluateLinesBefore(view, lines);
+    context.heights.EvaluateLinesBefore(lines);
     if (context.heights.EvaluatedLines() < lines) return false;
     std::vector<int> chosen;  // the lines of each family drawn
     for (int line = 0; line + 1 < lines; line += step_) chosen.push_back(line);

@@ -22,16 +22,8 @@ double DecimalValue(Extended m, int k) {
 }
 
 // f(x, y) through the heights' own evaluator, or nothing where it fails.
-std::optional<double> ValueAt(View3D& view, const DecodedProgram& program, double x, double y) {
-  view.VarX = x;
-  view.VarY = y;
-  try {
-    const EvaluationResult result = view.EvaluateFormula(program);
-    if (result.Error) return std::nullopt;
-    return result.Value;
-  } catch (const FloatingPointFault&) {
-    return std::nullopt;
-  }
+std::optional<double> ValueAt(const SurfaceHeights& heights, double x, double y) {
+  return heights.ValueAt(x, y);
 }
 
 // The level's crossings of one level, the cells' segments between them and
@@ -91,7 +83,7 @@ class LevelTracer {
     // A saddle: the corners on the other side from the centre are cut off,
     // each by the two edges that meet there.
     const std::optional<double> centre =
-        ValueAt(view_, program_, StoreDouble((Extended(heights_.X(i)) + heights_.X(i + 1)) / 2),
+        ValueAt(heights_, StoreDouble((Extended(heights_.X(i)) + heights_.X(i + 1)) / 2),
                 StoreDouble((Extended(heights_.Y(k)) + heights_.Y(k + 1)) / 2));
     bool centreAbove;
     if (centre) {
@@ -146,7 +138,7 @@ class LevelTracer {
       const double middle = StoreDouble((Extended(low) + high) / 2);
       if (middle == low || middle == high) break;
       const LevelVertex point = at(middle);
-      const std::optional<double> value = ValueAt(view_, program_, point.x, point.y);
+      const std::optional<double> value = ValueAt(heights_, point.x, point.y);
       if (!value) break;
       if (*value == level_) return point;
       if (*value > level_) {
@@ -257,11 +249,8 @@ LevelSet ComputeLevelLines(View3D& view, const SurfaceHeights& heights, int coun
   if (!any) return set;
   set.levels = RoundLevels(set.low, set.high, count);
   if (set.levels.empty()) return set;
-  const double x = view.VarX, y = view.VarY;
   LevelTracer tracer(view, heights);
   for (const double level : set.levels) tracer.Trace(level, set.lines);
-  view.VarX = x;
-  view.VarY = y;
   return set;
 }
 

@@ -15,6 +15,8 @@
 
 namespace zsurf {
 
+class View3D;
+
 // About count round levels (steps of 1, 2 or 5 x 10^k) from low to high,
 // ascending; none when the range is empty or not finite, or count < 1.
 std::vector<double> RoundLevels(double low, double high, int count);

@@ -41,13 +41,10 @@ class Markers : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
     View3D& view = context.canvas;
-    const double savedX = view.VarX, savedY = view.VarY;
     std::vector<Shown> shown;
     for (const MarkerPoint& marker : context.options.Markers) {
       if (const std::optional<Shown> one = Place(context, marker)) shown.push_back(*one);
     }
-    view.VarX = savedX;
-    view.VarY = savedY;
     // The crosses' places first, so that no marker's values cover another's
     // cross where they can keep clear; the crosses last, over all values.
     for (const Shown& one : shown) {
@@ -74,9 +71,9 @@ class Markers : public PictureLayer {
 
   // The marker's point and where it lies in the picture; nothing where it is
   // not drawn.
-  static std::optional<Shown> Place(PictureContext& context, const MarkerPoint& marker) {
-    View3D& view = context.canvas;
-    const std::optional<double> z = FiniteValueAt(view, context.heights.Program(), marker.x, marker.y);
+  static std::optional<Shown> Place(const PictureContext& context, const MarkerPoint& marker) {
+    const View3D& view = context.canvas;
+    const std::optional<double> z = context.heights.ValueAt(marker.x, marker.y);
     if (!z) return std::nullopt;
     const SpacePoint point{marker.x, marker.y, *z};
     const PicturePoint p = view.UnroundedPictureOf(point);

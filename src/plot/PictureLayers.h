@@ -82,7 +82,6 @@ struct PictureScratch {
   ProjectedGrid grid;
   DepthBuffer depth;
   DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
-  std::vector<std::uint8_t> shown;
   LevelCache levels;  // computed once for each set of heights
   HeightRangeCache heightRange;
   std::array<CellColours, 2> cellColours;  // one for each band painted
@@ -108,7 +107,6 @@ class PictureContext {
   // layer may draw its parts in any order that gives the same pixels.
   bool drawnWhole = false;
   DepthBuffer& laterDepth;  // the later cells' part, put into depth when done
-  std::vector<std::uint8_t>& shown;
   LevelCache& levels;
   HeightRangeCache& heightRange;
   std::array<CellColours, 2>& cellColours;

@@ -9,15 +9,6 @@ namespace zsurf {
 
 namespace {
 
-void SetParameters(View3D& view, const FormulaParameters& parameters) {
-  view.VarK = parameters.K;
-  view.VarN = parameters.N;
-  view.VarR = parameters.R;
-  view.VarS = parameters.S;
-  view.VarT = parameters.T;
-  view.VarZ = parameters.Z;
-}
-
 SurfaceHeights::Source SourceOf(const PlotFields& fields, const PictureOptions& options) {
   return {fields.Formula, fields.Limits, fields.Parameters, options.GridLines, options.Gaps};
 }
@@ -40,9 +31,9 @@ PlotDrawing::PlotDrawing(View3D& view, const PlotFields& fields, const PictureOp
 
 PlotDrawing::~PlotDrawing() = default;
 
-// The design's run: the scale window and the parameters into the view, the
-// raster cleared, the viewport, the projection and the colour set, the
-// formula compiled. A fault in the viewport leaves the raster cleared.
+// The design's run: the scale window into the view, the raster cleared, the
+// viewport, the projection and the colour set, the formula compiled with
+// the parameters. A fault in the viewport leaves the raster cleared.
 void PlotDrawing::Prepare() {
   view_.ViewX1 = fields_.ViewX1;
   view_.ViewX2 = fields_.ViewX2;
@@ -54,14 +45,13 @@ void PlotDrawing::Prepare() {
   view_.ColorR = 255;
   view_.ColorG = 0;
   view_.ColorB = 0;
-  SetParameters(view_, fields_.Parameters);
-  heights_.Prepare(view_, SourceOf(fields_, options_));
+  heights_.Prepare(SourceOf(fields_, options_));
 
   context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
   context_->fillsPoints = !inOneGo_;
   context_->drawnWhole = inOneGo_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
-  if (options_.NeedsEveryHeightFirst()) heights_.EvaluateLinesBefore(view_, heights_.Lines());
+  if (options_.NeedsEveryHeightFirst()) heights_.EvaluateLinesBefore(heights_.Lines());
   layers_ = LayersFor(options_);
 }
 
@@ -142,9 +132,8 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
 std::optional<PlaneBounds> ProjectedBounds(View3D& view, const PlotFields& fields,
                                            const PictureOptions& options, SurfaceHeights& heights) {
   view.SetProjection(fields.Alfa, fields.Beta);
-  SetParameters(view, fields.Parameters);
-  heights.Prepare(view, SourceOf(fields, options));
-  heights.EvaluateLinesBefore(view, heights.Lines());
+  heights.Prepare(SourceOf(fields, options));
+  heights.EvaluateLinesBefore(heights.Lines());
   std::optional<PlaneBounds> bounds;
   for (int i = 0; i < heights.EvaluatedLines(); ++i) {
     for (int k = 0; k < heights.Lines(); ++k) {

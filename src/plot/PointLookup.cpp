@@ -99,19 +99,18 @@ bool CellDefined(const SurfaceHeights& heights, int i, int k) {
 
 // The point found in the cell, moved on the function itself until it
 // projects onto the picture point; nothing where f has no value there.
-std::optional<SurfacePointUnder> MovedOntoThePoint(View3D& view, const SurfaceHeights& heights,
+std::optional<SurfacePointUnder> MovedOntoThePoint(const View3D& view,
+                                                   const SurfaceHeights& heights,
                                                    std::optional<SurfacePointUnder> best,
                                                    double column, double row) {
   if (!best) return std::nullopt;
-  const double savedX = view.VarX, savedY = view.VarY;
-  const DecodedProgram& program = heights.Program();
   // Newton's method on the picture point of (x, y, f(x, y)), its derivatives
   // by differences a millionth of the cell across.
   const double hx = (heights.X(best->i + 1) - heights.X(best->i)) * 1e-6;
   const double hy = (heights.Y(best->k + 1) - heights.Y(best->k)) * 1e-6;
   double x = best->x, y = best->y;
   const auto picture = [&](double px, double py) -> std::optional<PicturePoint> {
-    const std::optional<double> z = FiniteValueAt(view, program, px, py);
+    const std::optional<double> z = heights.ValueAt(px, py);
     if (!z) return std::nullopt;
     return view.UnroundedPictureOf({px, py, *z});
   };
@@ -137,42 +136,23 @@ std::optional<SurfacePointUnder> MovedOntoThePoint(View3D& view, const SurfaceHe
     x = nx;
     y = ny;
   }
-  const std::optional<double> z = FiniteValueAt(view, program, x, y);
+  const std::optional<double> z = heights.ValueAt(x, y);
   if (z) {
     best->x = x;
     best->y = y;
     best->z = *z;
   } else {
-    const std::optional<double> z0 = FiniteValueAt(view, program, best->x, best->y);
-    if (!z0) {
-      view.VarX = savedX;
-      view.VarY = savedY;
-      return std::nullopt;
-    }
+    const std::optional<double> z0 = heights.ValueAt(best->x, best->y);
+    if (!z0) return std::nullopt;
     best->z = *z0;
   }
   best->offset = Distance(view.UnroundedPictureOf({best->x, best->y, best->z}), column, row);
-  view.VarX = savedX;
-  view.VarY = savedY;
   return best;
 }
 
 }  // namespace
 
-std::optional<double> FiniteValueAt(View3D& view, const DecodedProgram& program, double x,
-                                    double y) {
-  view.VarX = x;
-  view.VarY = y;
-  try {
-    const EvaluationResult result = view.EvaluateFormula(program);
-    if (result.Error || !std::isfinite(result.Value)) return std::nullopt;
-    return result.Value;
-  } catch (const FloatingPointFault&) {
-    return std::nullopt;
-  }
-}
-
-std::optional<SurfacePointUnder> SurfacePointAt(View3D& view, const SurfaceHeights& heights,
+std::optional<SurfacePointUnder> SurfacePointAt(const View3D& view, const SurfaceHeights& heights,
                                                 double column, double row) {
   const int lines = heights.Lines(), columns = std::min(heights.EvaluatedLines(), lines);
   NearestCell nearest(view, heights, column, row);
@@ -290,7 +270,8 @@ void SurfacePointFinder::Build(const View3D& view, const SurfaceHeights& heights
   }
 }
 
-std::optional<SurfacePointUnder> SurfacePointFinder::At(View3D& view, const SurfaceHeights& heights,
+std::optional<SurfacePointUnder> SurfacePointFinder::At(const View3D& view,
+                                                        const SurfaceHeights& heights,
                                                         double column, double row) {
   const std::int32_t width = view.Image().Width(), height = view.Image().Height();
   // Off the picture nothing is indexed: every cell is tried.

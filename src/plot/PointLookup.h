@@ -22,17 +22,11 @@ struct SurfacePointUnder {
   double offset = 0;
 };
 
-// f(x, y) through a heights' compiled formula with the view's other
-// variables (the view keeps x and y): nothing where the evaluation fails or
-// gives a value that is not finite.
-std::optional<double> FiniteValueAt(View3D& view, const DecodedProgram& program, double x,
-                                    double y);
-
 // The surface's point at the picture point (column, row; a pixel's centre is
 // its whole column and row), on the heights evaluated so far with the view's
 // projection and viewport; nothing off the surface. Evaluates the heights'
-// compiled formula with the view's variables; leaves the view's x and y.
-std::optional<SurfacePointUnder> SurfacePointAt(View3D& view, const SurfaceHeights& heights,
+// formula (SurfaceHeights::ValueAt) between the grid's points.
+std::optional<SurfacePointUnder> SurfacePointAt(const View3D& view, const SurfaceHeights& heights,
                                                 double column, double row);
 
 // Finds what SurfacePointAt finds, bit for bit, in a time that does not grow
@@ -44,8 +38,8 @@ std::optional<SurfacePointUnder> SurfacePointAt(View3D& view, const SurfaceHeigh
 // the picture are looked up as SurfacePointAt does.
 class SurfacePointFinder {
  public:
-  std::optional<SurfacePointUnder> At(View3D& view, const SurfaceHeights& heights, double column,
-                                      double row);
+  std::optional<SurfacePointUnder> At(const View3D& view, const SurfaceHeights& heights,
+                                      double column, double row);
 
   static constexpr int TilePixels = 4;
   // The most cells the tiles list in all; cells that reach too many tiles

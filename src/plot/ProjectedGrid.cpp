@@ -6,14 +6,6 @@
 
 namespace zsurf {
 
-namespace {
-
-// Fewer points than this stay on one thread: starting a second costs more
-// than it saves.
-constexpr std::size_t PointsForTwoThreads = 20000;
-
-}  // namespace
-
 void ProjectedGrid::Reset(int lines, const ViewingDirection& towardsViewer) {
   lines_ = lines;
   projected_ = 0;
@@ -59,7 +51,9 @@ template <typename Project>
 ProjectedGrid::Band ProjectedGrid::InBands(int first, int end, std::size_t pointsPerLine,
                                            Project project) {
   if (end <= first) return {};
-  if (std::size_t(end - first) * pointsPerLine < PointsForTwoThreads) return project(first, end);
+  if (std::size_t(end - first) * pointsPerLine < ProjectionsForTwoThreads) {
+    return project(first, end);
+  }
   const int middle = first + (end - first + 1) / 2;
   Band band, later;
   OnTwoThreads([&] { band = project(first, middle); }, [&] { later = project(middle, end); });

@@ -47,10 +47,6 @@ class ProjectedGrid {
     if (fault == 0) return std::nullopt;
     return FaultKind(fault - 1);
   }
-  // On the raster: projected without a fault, to a pixel of the raster.
-  bool OnRaster(const View3D& view, int i, int k) const {
-    return faults_[Index(i, k)] == 0 && view.OnImage(At(i, k).pixel);
-  }
   // Whether any point's projection left the double range.
   bool AnyFault() const { return anyFault_; }
   // Defined, projected without a fault, to a pixel of the raster: an end of

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 
 #include "numeric/Numeric.h"
 #include "plot/TwoThreads.h"
-#include "view/View3D.h"
 
 namespace zsurf {
 
@@ -20,7 +20,7 @@ double GridSample(double bound1, double bound2, int k, int intervals) {
   return StoreDouble(bound1 + (Extended{bound2} - bound1) * k / intervals);
 }
 
-void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
+void SurfaceHeights::Prepare(const Source& source) {
   if (source_ == source) return;
   source_ = source;
   lines_ = source.Lines;
@@ -38,12 +38,15 @@ void SurfaceHeights::Prepare(const View3D& view, const Source& source) {
   failure_ = {};
   undefined_ = 0;
   firstUndefined_ = {};
-  CompileResult compiled = view.CompileFormula(source.Formula);
+  const FormulaParameters& p = source.Parameters;
+  parameters_ = {.X = 0, .Y = 0, .K = p.K, .N = p.N, .R = p.R, .S = p.S, .T = p.T, .Z = p.Z};
+  CompileResult compiled = CompileFormula(source.Formula);
   program_ = compiled.Program;
   // A compile message comes out at the first grid point, gaps or not.
   if (compiled.Error) {
     failedLine_ = 0;
     failure_ = {compiled.Error, std::nullopt};
+    decoded_ = DecodedProgram();
     return;
   }
   decoded_ = DecodedProgram(program_);
@@ -58,9 +61,6 @@ struct SurfaceHeights::Band {
   PointFailure Failure;
   int Undefined = 0;
   PointFailure FirstUndefined;
-  // The last point evaluated, left in the view's variables as one thread
-  // evaluating in the view leaves them.
-  double LastX = 0, LastY = 0;
   // Anything but a failure of the formula that left a worker thread.
   std::exception_ptr Escaped;
 };
@@ -83,8 +83,22 @@ double EvaluatePoint(const DecodedProgram& program, const FormulaVariables& vari
 
 }  // namespace
 
-void SurfaceHeights::EvaluateBand(Band& band, FormulaVariables variables,
-                                  const std::atomic<int>& stopAt) {
+double SurfaceHeights::Evaluate(double x, double y, PointFailure& failure) const {
+  FormulaVariables variables = parameters_;
+  variables.X = x;
+  variables.Y = y;
+  return EvaluatePoint(decoded_, variables, failure);
+}
+
+std::optional<double> SurfaceHeights::ValueAt(double x, double y) const {
+  PointFailure failure;
+  const double z = Evaluate(x, y, failure);
+  if (failure.Error || failure.Fault || !std::isfinite(z)) return std::nullopt;
+  return z;
+}
+
+void SurfaceHeights::EvaluateBand(Band& band, const std::atomic<int>& stopAt) {
+  FormulaVariables variables = parameters_;
   band.Done = band.First;
   for (int i = band.First; i < band.End; ++i) {
     if (i >= stopAt.load(std::memory_order_relaxed)) return;
@@ -104,15 +118,11 @@ void SurfaceHeights::EvaluateBand(Band& band, FormulaVariables variables,
       } else {
         band.FailedLine = i;
         band.Failure = std::move(failure);
-        band.LastX = variables.X;
-        band.LastY = variables.Y;
         return;
       }
     }
     band.Done = i + 1;
   }
-  band.LastX = variables.X;
-  band.LastY = variables.Y;
 }
 
 void SurfaceHeights::TakeOver(const Band& band) {
@@ -125,22 +135,20 @@ void SurfaceHeights::TakeOver(const Band& band) {
   }
 }
 
-void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
+void SurfaceHeights::EvaluateLinesBefore(int line) {
   const int end = std::min(line, lines_);
   if (failedLine_ || evaluated_ >= end) return;
   if (threads_ == 2 && end - evaluated_ >= 2 &&
-      std::int64_t(end - evaluated_) * lines_ >= PointsForTwoThreads) {
-    EvaluateInTwoBands(view, end);
+      std::int64_t(end - evaluated_) * lines_ >= EvaluationsForTwoThreads) {
+    EvaluateInTwoBands(end);
     return;
   }
   Band band;
   band.First = evaluated_;
   band.End = end;
   const std::atomic<int> never{lines_};
-  EvaluateBand(band, view.Variables(), never);
+  EvaluateBand(band, never);
   TakeOver(band);
-  view.VarX = band.LastX;
-  view.VarY = band.LastY;
 }
 
 // The second band runs on a thread of its own while this one evaluates the
@@ -148,17 +156,16 @@ void SurfaceHeights::EvaluateLinesBefore(View3D& view, int line) {
 // next line: nothing after the failure counts. Every line the second band
 // evaluated beyond a failure before it is cleared again, as one thread never
 // reaches it.
-void SurfaceHeights::EvaluateInTwoBands(View3D& view, int end) {
+void SurfaceHeights::EvaluateInTwoBands(int end) {
   const int middle = evaluated_ + (end - evaluated_ + 1) / 2;
   std::array<Band, 2> bands;
   bands[0].First = evaluated_;
   bands[0].End = bands[1].First = middle;
   bands[1].End = end;
-  const FormulaVariables variables = view.Variables();
   std::atomic<int> stopAt{lines_};
   const auto evaluate = [&](Band& band) {
     try {
-      EvaluateBand(band, variables, stopAt);
+      EvaluateBand(band, stopAt);
     } catch (...) {
       band.Escaped = std::current_exception();
     }
@@ -183,8 +190,6 @@ void SurfaceHeights::EvaluateInTwoBands(View3D& view, int end) {
     TakeOver(bands[1]);
   }
   const Band& last = bands[firstEnded ? 0 : 1];
-  view.VarX = last.LastX;
-  view.VarY = last.LastY;
   if (last.Escaped) std::rethrow_exception(last.Escaped);
 }
 

@@ -25,8 +25,6 @@
 
 namespace zsurf {
 
-class View3D;
-
 // The function limits: the rectangle of the x-y plane that a run samples.
 struct FunctionLimits {
   double BoundX1 = 0, BoundX2 = 0, BoundY1 = 0, BoundY2 = 0;
@@ -71,12 +69,19 @@ class SurfaceHeights {
   // Makes these heights the ones of source: kept when they already are,
   // otherwise compiled anew with nothing evaluated. A compile message is kept
   // as the failure of the first point.
-  void Prepare(const View3D& view, const Source& source);
+  void Prepare(const Source& source);
   // Evaluates the lines of constant x up to line (exclusive) that are not
-  // evaluated yet, with the view's variables; stops at the first failure
-  // unless gaps are on, where a point outside the formula's domain is left
-  // undefined; a malformed formula (see IsMalformed) stops it all the same.
-  void EvaluateLinesBefore(View3D& view, int line);
+  // evaluated yet; stops at the first failure unless gaps are on, where a
+  // point outside the formula's domain is left undefined; a malformed
+  // formula (see IsMalformed) stops it all the same.
+  void EvaluateLinesBefore(int line);
+
+  // f(x, y) by the program, with the source's parameters: the value, or
+  // how the evaluation failed (the value then means nothing). Reads this
+  // object alone: any thread may evaluate while nothing prepares it.
+  double Evaluate(double x, double y, PointFailure& failure) const;
+  // Evaluate's value where it succeeds and is finite; nothing elsewhere.
+  std::optional<double> ValueAt(double x, double y) const;
 
   int Lines() const { return lines_; }
   double X(int i) const { return xs_[i]; }
@@ -100,30 +105,27 @@ class SurfaceHeights {
   int UndefinedPoints() const { return undefined_; }
   const PointFailure& FirstUndefined() const { return firstUndefined_; }
   // What the heights were prepared for, and the formula compiled for them
-  // (for what reads values between the grid's points).
+  // (a formula that failed to compile: the program of no formula).
   const std::optional<Source>& CurrentSource() const { return source_; }
   const DecodedProgram& Program() const { return decoded_; }
 
   // How many threads may evaluate many lines at once: 1 or 2 (the default).
   // The result is the same either way; tests and benchmarks force each.
   void SetThreads(int threads) { threads_ = threads < 2 ? 1 : 2; }
-  int Threads() const { return threads_; }
-  // Fewer points than this to evaluate stay on one thread: starting a second
-  // one costs more than it saves (the 41-line grid has 1681 points; one
-  // point of the default formula takes some 75 ns).
-  static constexpr int PointsForTwoThreads = 4000;
 
  private:
   struct Band;
-  // Evaluates lines [band.First, band.End) into zs_ and defined_ with the
-  // variables given; writes nothing else of this object. Stops at the first
+  // Evaluates lines [band.First, band.End) into zs_ and defined_; writes
+  // nothing else of this object. Stops at the first
   // failure unless gaps are on, or at the first line at or after *stopAt.
-  void EvaluateBand(Band& band, FormulaVariables variables, const std::atomic<int>& stopAt);
+  void EvaluateBand(Band& band, const std::atomic<int>& stopAt);
   // Takes a band's outcome over, after the bands before it.
   void TakeOver(const Band& band);
-  void EvaluateInTwoBands(View3D& view, int end);
+  void EvaluateInTwoBands(int end);
 
   std::optional<Source> source_;
+  // The source's parameters as the formula engine takes them (x and y 0).
+  FormulaVariables parameters_{};
   PostfixProgram program_{};
   DecodedProgram decoded_;  // the program's form that evaluates faster
   int lines_ = 0;

@@ -62,7 +62,6 @@ constexpr PixelColour UpperTint{176, 196, 222};  // a light steel blue
 constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
 constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
 constexpr double VectorCellPixels = 3;
-constexpr std::int64_t PixelsForTwoThreads = 20000;
 constexpr std::int32_t Ahead = 6;  // pixels
 
 // The light: from the viewer's upper left, in front of the picture.

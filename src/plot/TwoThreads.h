@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -113,5 +115,22 @@ class TwoThreadBalance {
   }
   double share_ = 0.5;
 };
+
+// Less work than this stays on one thread: starting the second part costs
+// more than it saves. Each counts its own unit of work, so each has its own.
+// Heights to evaluate: the 41-line grid's 1681 stay on one thread (one point
+// of the default formula takes some 75 ns).
+inline constexpr std::int64_t EvaluationsForTwoThreads = 4000;
+// Grid points to project.
+inline constexpr std::size_t ProjectionsForTwoThreads = 20000;
+// Cells to fill into the depth buffer from which the two threads split the
+// rows of cells; fewer each go to both threads, one filling the upper half
+// of the raster's rows and the other the lower.
+inline constexpr std::size_t CellsForSplittingCellRows = 20000;
+// Segments in a family of grid lines; fewer are drawn line by line, as two
+// threads and the masks' painting cost more than they save.
+inline constexpr std::size_t SegmentsForTwoThreads = 4000;
+// Pixels that the solid surface's cells reach, to paint.
+inline constexpr std::int64_t PixelsForTwoThreads = 20000;
 
 }  // namespace zsurf

@@ -1,7 +1,5 @@
-// Segments and polylines of world points, drawn through the projection, the
-// viewport mapping and the line rasteriser.
-
-#include <algorithm>
+// Segments of world points, drawn through the projection, the viewport
+// mapping and the line rasteriser.
 
 #include "numeric/Numeric.h"
 #include "view/View3D.h"
@@ -27,13 +25,6 @@ void View3D::DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoi
   if (recorder_ && OnImage(from.pixel) && OnImage(to.pixel)) {
     recorder_->Line({from.x, from.y, to.x, to.y, colour});
   }
-}
-
-void View3D::DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
-                          std::uint8_t green, std::uint8_t blue) {
-  const std::size_t count = std::min<std::size_t>(n, points.size());
-  for (std::size_t k = 0; k + 1 < count; ++k)
-    DrawSegment(points[k], points[k + 1], red, green, blue);
 }
 
 }  // namespace zsurf

@@ -1,8 +1,8 @@
 #pragma once
 // The 3-D view without any window: the 24-bit raster, the view state and the
-// drawing operations (viewport mapping, line rasteriser, projection, segments
-// and polylines), plus the view's two formula operations, which forward to the
-// formula engine with the view's variables.
+// drawing operations (viewport mapping, line rasteriser, projection and
+// segments). The formula's variables are the surface's (see
+// plot/SurfaceHeights.h), not the view's.
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "formula/Formula.h"
 #include "numeric/Numeric.h"
 #include "view/Raster.h"
 
@@ -193,8 +192,6 @@ class View3D {
   double MapKX = 0, MapKY = 0, MapQX = 0, MapQY = 0;
   double Pxu = 0, Pxv = 0, Pyu = 0, Pyv = 0, Pzu = 0, Pzv = 0;
   double ViewX1 = 0, ViewX2 = 0, ViewY1 = 0, ViewY2 = 0;
-  double VarX = 0, VarY = 0, VarZ = 0;
-  double VarK = 0, VarT = 0, VarR = 0, VarS = 0, VarN = 0;
   PointBuffer Points{};
 
   // Replaces the raster by one of the new size (a negative size counts as 0).
@@ -314,10 +311,6 @@ class View3D {
   // DrawSegment for two points already projected.
   void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
                             PixelColour colour);
-  // Draws the n - 1 segments through points[0 .. n-1]; n above the buffer's
-  // size counts as the size, so nothing past the buffer is read.
-  void DrawPolyline(const PointBuffer& points, std::uint16_t n, std::uint8_t red,
-                    std::uint8_t green, std::uint8_t blue);
 
   // Draws of the pixels DrawSegment would draw those that the depth buffer
   // does not hide: where the segment, at the point nearest the pixel's
@@ -346,15 +339,6 @@ class View3D {
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);
-
-  CompileResult CompileFormula(std::string_view text) const;
-  // The view's variables as the formula engine takes them.
-  FormulaVariables Variables() const {
-    return {.X = VarX, .Y = VarY, .K = VarK, .N = VarN, .R = VarR, .S = VarS, .T = VarT, .Z = VarZ};
-  }
-  EvaluationResult EvaluateFormula(const PostfixProgram& program) const;
-  // The same on the program's decoded form, which evaluates faster.
-  EvaluationResult EvaluateFormula(const DecodedProgram& program) const;
 
   // Labels and filled rectangles, for what an option adds to a picture. A
   // label is drawn only where a painter is installed, and recorded always.

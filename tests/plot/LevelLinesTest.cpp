@@ -57,10 +57,9 @@ struct Surface {
   View3D view;
   SurfaceHeights heights;
   LevelSet set;
-  double Value(double x, double y) {
-    view.VarX = x;
-    view.VarY = y;
-    return view.EvaluateFormula(heights.Program()).Value;
+  double Value(double x, double y) const {
+    PointFailure failure;
+    return heights.Evaluate(x, y, failure);
   }
 };
 

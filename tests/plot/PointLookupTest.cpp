@@ -44,9 +44,7 @@ TEST_P(PointUnderThePointer, ReprojectsOntoThePointerWithZAsTheEvaluatorGivesIt)
         continue;
       }
       ++found;
-      view.VarX = point->x;
-      view.VarY = point->y;
-      EXPECT_EQ(point->z, view.EvaluateFormula(heights.Program()).Value);
+      EXPECT_EQ(heights.ValueAt(point->x, point->y), point->z);
       const PicturePoint back = view.UnroundedPictureOf({point->x, point->y, point->z});
       const double offset = std::hypot(back.x - column, back.y - row);
       EXPECT_LT(offset, 1) << column << ", " << row;

@@ -171,8 +171,7 @@ TEST(Gaps, ACompileErrorStillEndsTheRun) {
 TEST(Grid, EveryGridReachesBothLimits) {
   for (int lines : GridLineChoices) {
     SurfaceHeights heights;
-    View3D view;
-    heights.Prepare(view, {"x+y", {-2, 2, -1.5, 0.7}, {}, lines, false});
+    heights.Prepare({"x+y", {-2, 2, -1.5, 0.7}, {}, lines, false});
     EXPECT_EQ(heights.Lines(), lines);
     EXPECT_EQ(heights.X(0), -2);
     EXPECT_EQ(heights.X(lines - 1), 2);
@@ -180,6 +179,51 @@ TEST(Grid, EveryGridReachesBothLimits) {
     EXPECT_EQ(heights.Y(lines - 1), 0.7);
     EXPECT_EQ(heights.X((lines - 1) / 2), 0);  // symmetric limits sample 0 exactly
   }
+}
+
+// A point is evaluated with the parameters the heights were prepared for:
+// each letter reads its own.
+TEST(SurfaceHeights, EvaluatesWithTheirParametersAndThePoint) {
+  SurfaceHeights heights;
+  const SurfaceHeights::Source source{
+      "k+n*10+r*100+s*1000+t*10000+z*100000+x*1000000+y*10000000", {-2, 2, -2, 2}, {}, 41, false};
+  heights.Prepare(source);
+  EXPECT_EQ(heights.ValueAt(0, 0), 0.0);
+  SurfaceHeights::Source withParameters = source;
+  withParameters.Parameters = {.K = 1, .N = 2, .R = 3, .S = 4, .T = 5, .Z = 6};
+  heights.Prepare(withParameters);
+  PointFailure failure;
+  EXPECT_EQ(heights.Evaluate(7, 8, failure), 87654321);
+  EXPECT_EQ(failure, PointFailure{});
+  EXPECT_EQ(heights.ValueAt(7, 8), 87654321);
+}
+
+// A point's evaluation says how it failed, a message with its place in the
+// formula; ValueAt gives nothing there. A formula that does not compile
+// keeps its message as the first point's failure, and no point has a value.
+TEST(SurfaceHeights, AFailingPointSaysHowAndHasNoValue) {
+  const struct {
+    const char* formula;
+    double x;
+    PointFailure failure;
+  } cases[] = {
+      {"1/x", 0, {FormulaError{Message::DivisionByZero, {1, 2}}, std::nullopt}},
+      {"exp(800*x)", 1, {std::nullopt, FaultKind::Overflow}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    SurfaceHeights heights;
+    heights.Prepare({c.formula, {-2, 2, -2, 2}, {}, 41, false});
+    PointFailure failure;
+    heights.Evaluate(c.x, 0, failure);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(heights.ValueAt(c.x, 0), std::nullopt);
+  }
+  SurfaceHeights unknown;
+  unknown.Prepare({"xy", {-2, 2, -2, 2}, {}, 41, false});
+  EXPECT_EQ(unknown.FailedLine(), 0);
+  EXPECT_EQ(unknown.Failure(), (PointFailure{FormulaError{Message::BadExpression, {0, 2}}, {}}));
+  EXPECT_EQ(unknown.ValueAt(1, 1), std::nullopt);
 }
 
 // Everything the heights hold after an evaluation, the heights as bits.
@@ -191,7 +235,6 @@ struct Evaluated {
   PointFailure failure;
   int undefined = 0;
   PointFailure firstUndefined;
-  std::uint64_t lastX = 0, lastY = 0;  // the view's variables afterwards
 };
 
 // How the lines are asked for: one by one as Start draws them, all at once,
@@ -199,21 +242,18 @@ struct Evaluated {
 enum class Asked { LineByLine, AllAtOnce, SevenThenTheRest };
 
 Evaluated Evaluate(const std::string& formula, int lines, bool gaps, int threads, Asked asked) {
-  View3D view;
-  view.VarT = 2.5;
-  view.VarK = 0.75;
   SurfaceHeights heights;
   heights.SetThreads(threads);
-  heights.Prepare(view, {formula, {-2, 2, -2, 2}, {.K = 0.75, .T = 2.5}, lines, gaps});
+  heights.Prepare({formula, {-2, 2, -2, 2}, {.K = 0.75, .T = 2.5}, lines, gaps});
   switch (asked) {
     case Asked::LineByLine:
-      for (int line = 1; line <= lines; ++line) heights.EvaluateLinesBefore(view, line);
+      for (int line = 1; line <= lines; ++line) heights.EvaluateLinesBefore(line);
       break;
     case Asked::SevenThenTheRest:
-      heights.EvaluateLinesBefore(view, 7);
+      heights.EvaluateLinesBefore(7);
       [[fallthrough]];
     case Asked::AllAtOnce:
-      heights.EvaluateLinesBefore(view, lines);
+      heights.EvaluateLinesBefore(lines);
       break;
   }
   Evaluated result;
@@ -228,8 +268,6 @@ Evaluated Evaluate(const std::string& formula, int lines, bool gaps, int threads
   result.failure = heights.Failure();
   result.undefined = heights.UndefinedPoints();
   result.firstUndefined = heights.FirstUndefined();
-  result.lastX = std::bit_cast<std::uint64_t>(view.VarX);
-  result.lastY = std::bit_cast<std::uint64_t>(view.VarY);
   return result;
 }
 
@@ -279,8 +317,6 @@ TEST(TwoThreads, EvaluateWhatOneThreadEvaluates) {
             EXPECT_EQ(e.undefined, reference.undefined);
             EXPECT_EQ(e.firstUndefined.Text(), reference.firstUndefined.Text());
             EXPECT_EQ(e.firstUndefined, reference.firstUndefined);
-            EXPECT_EQ(e.lastX, reference.lastX);
-            EXPECT_EQ(e.lastY, reference.lastY);
           }
         }
       }

@@ -13,9 +13,7 @@ TEST(View3D, StartsZeroFilled) {
   EXPECT_EQ(view->ColorR + view->ColorG + view->ColorB, 0);
   for (double field :
        {view->MapKX, view->MapKY, view->MapQX, view->MapQY, view->Pxu, view->Pxv, view->Pyu,
-        view->Pyv, view->Pzu, view->Pzv, view->ViewX1, view->ViewX2, view->ViewY1, view->ViewY2,
-        view->VarX, view->VarY, view->VarZ, view->VarK, view->VarT, view->VarR, view->VarS,
-        view->VarN}) {
+        view->Pyv, view->Pzu, view->Pzv, view->ViewX1, view->ViewX2, view->ViewY1, view->ViewY2}) {
     EXPECT_EQ(field, 0.0);
   }
   for (const SpacePoint& point : view->Points) {

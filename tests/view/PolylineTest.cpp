@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Polyline.h"
 #include "ViewTestSupport.h"
 #include "view/View3D.h"
 
@@ -47,7 +48,7 @@ TEST_F(Polyline, FewerThanTwoPointsDrawNothing) {
   for (std::uint16_t n : {0, 1}) {
     view.Points[0] = AtPixel(5, 5);
     view.Points[1] = AtPixel(50, 50);
-    view.DrawPolyline(view.Points, n, 255, 0, 0);
+    DrawPolyline(view, view.Points, n, 255, 0, 0);
     EXPECT_EQ(DrawnPixels(view.Image()), PixelSet{}) << n;
     EXPECT_TRUE(view.TakeChanges().Empty());
   }
@@ -64,7 +65,7 @@ TEST_F(Polyline, DrawsTheFirstNMinusOneSegmentsAndReadsNothingBeyond) {
       view.Points[k] = k < n ? AtPixel(ends[k].column, ends[k].row)
                              : SpacePoint{std::nan(""), std::nan(""), std::nan("")};
     }
-    view.DrawPolyline(view.Points, n, 255, 0, 0);
+    DrawPolyline(view, view.Points, n, 255, 0, 0);
     EXPECT_EQ(DrawnPixels(view.Image()), Reference({ends.begin(), ends.begin() + n})) << n;
   }
 }
@@ -72,11 +73,11 @@ TEST_F(Polyline, DrawsTheFirstNMinusOneSegmentsAndReadsNothingBeyond) {
 // The buffer holds 801 points; a larger count cannot reach past it.
 TEST_F(Polyline, ACountBeyondTheBufferDrawsTheWholeBuffer) {
   for (std::size_t k = 0; k < PointCount; ++k) view.Points[k] = AtPixel(int(k % 700), 250);
-  view.DrawPolyline(view.Points, 801, 255, 0, 0);
+  DrawPolyline(view, view.Points, 801, 255, 0, 0);
   const PixelSet whole = DrawnPixels(view.Image());
   for (std::uint16_t n : {802, 65535}) {
     Prepare(view);
-    view.DrawPolyline(view.Points, n, 255, 0, 0);
+    DrawPolyline(view, view.Points, n, 255, 0, 0);
     EXPECT_EQ(DrawnPixels(view.Image()), whole) << n;
   }
 }
@@ -87,7 +88,7 @@ TEST_F(Polyline, APointFarOffTheRasterDropsOnlyItsSegments) {
   view.Points[2] = {0, 1e12, 0};
   view.Points[3] = AtPixel(300, 300);
   view.Points[4] = AtPixel(400, 300);
-  EXPECT_NO_THROW(view.DrawPolyline(view.Points, 5, 255, 0, 0));
+  EXPECT_NO_THROW(DrawPolyline(view, view.Points, 5, 255, 0, 0));
   PixelSet expected = Reference({{100, 100}, {200, 100}});
   expected.merge(Reference({{300, 300}, {400, 300}}));
   EXPECT_EQ(DrawnPixels(view.Image()), expected);
@@ -95,7 +96,7 @@ TEST_F(Polyline, APointFarOffTheRasterDropsOnlyItsSegments) {
 
 TEST_F(Polyline, PointsOnOnePixelSetOnlyThatPixel) {
   for (int k = 0; k < 10; ++k) view.Points[k] = {(k - 375) / 125.0 * 1e-9, 0, 0};
-  view.DrawPolyline(view.Points, 10, 255, 0, 0);
+  DrawPolyline(view, view.Points, 10, 255, 0, 0);
   EXPECT_EQ(DrawnPixels(view.Image()), PixelSet({{375, 250}}));
 }
 
