@@ -14,6 +14,9 @@ constexpr int MaxDepth = 20;
 // Steps of narrowing at most; each at least halves the bracket every second
 // step, so that neighbouring doubles are reached long before.
 constexpr int NarrowSteps = 200;
+// Points added between two of the given vertices at most: with the depth,
+// this bounds the work on a curve the grid does not resolve.
+constexpr int MaxAdded = 4096;
 
 // A coordinate of a point on a chord's perpendicular: rounded to double, or
 // infinite beyond the double range (no fault: such a point is not sampled).
@@ -72,8 +75,10 @@ void CurveTracer::Refine(std::vector<CurvePoint>& vertices, bool closed) {
   for (std::size_t j = 0; j < n; ++j) {
     out.push_back(vertices[j]);
     if (j + 1 < n) {
+      budget_ = MaxAdded;
       Split(vertices[j], vertices[j + 1], MaxDepth, out);
     } else if (closed) {
+      budget_ = MaxAdded;
       Split(vertices[j], vertices[0], MaxDepth, out);
     }
   }
@@ -86,7 +91,7 @@ void CurveTracer::Split(const CurvePoint& a, const CurvePoint& b, int depth,
   const Extended dx = Extended(b.x) - a.x, dy = Extended(b.y) - a.y;
   // The midpoint lies within half the chord of its ends, which lie on the
   // curve.
-  if (depth == 0 || !(std::hypot(dx, dy) / 2 > tolerance_)) return;
+  if (depth == 0 || budget_ == 0 || !(std::hypot(dx, dy) / 2 > tolerance_)) return;
   const double mx = Coordinate((Extended(a.x) + b.x) / 2);
   const double my = Coordinate((Extended(a.y) + b.y) / 2);
   const std::optional<Extended> value = At(mx, my);
@@ -97,6 +102,7 @@ void CurveTracer::Split(const CurvePoint& a, const CurvePoint& b, int depth,
   if (gradient && std::fabs(*value) <= tolerance_ * std::hypot(gradient->x, gradient->y)) return;
   const std::optional<CurvePoint> point = Narrow(a, b, *value, gradient);
   if (!point || *point == a || *point == b) return;
+  --budget_;
   Split(a, *point, depth - 1, out);
   out.push_back(*point);
   ++added_;
@@ -107,11 +113,12 @@ void CurveTracer::Split(const CurvePoint& a, const CurvePoint& b, int depth,
 // of the midpoint: a change of sign of g bracketed first from Newton's step
 // on the gradient, then at eighths of the chord's length on either side,
 // nearer ones first (+-1/2 are the corners of the square on the chord, a
-// cell's corner where the chord is its diagonal); narrowed until no double
-// point of the perpendicular lies between the bracket's ends; then, from the
-// corner between those two points, to neighbouring doubles along x or along
-// y, as a crossing of a grid edge is. Nothing where no change of sign is
-// found or g fails on the perpendicular.
+// cell's corner where the chord is its diagonal); narrowed by false position
+// (the Illinois variant), bisecting whenever a step did not halve the
+// bracket, until no double point of the perpendicular lies between the
+// bracket's ends; then, from the corner between those two points, to
+// neighbouring doubles along x or along y, as a crossing of a grid edge is.
+// Nothing where no change of sign is found or g fails on the perpendicular.
 std::optional<CurvePoint> CurveTracer::Narrow(const CurvePoint& a, const CurvePoint& b,
                                               Extended value,
                                               const std::optional<Gradient>& gradient) {
@@ -119,38 +126,59 @@ std::optional<CurvePoint> CurveTracer::Narrow(const CurvePoint& a, const CurvePo
                            Extended(a.y) - b.y, Extended(b.x) - a.x};
   const bool positive = value > 0;
 
-  Extended candidates[4 + 16];
-  int count = 0;
+  // The bracket [low, high]: g has the midpoint's sign at low, the other at
+  // high.
+  Extended low = 0, lowValue = value;
+  std::optional<Extended> high;
+  Extended highValue = 0;
+  std::optional<CurvePoint> exact;
+  // g at s: true where it brackets the curve with low, or meets it.
+  const auto brackets = [&](Extended s, Extended* same = nullptr) {
+    const CurvePoint point = line.At(s);
+    const std::optional<Extended> v = At(point.x, point.y);
+    if (!v) return false;
+    if (*v == 0) {
+      exact = point;
+      return true;
+    }
+    if ((*v > 0) != positive) {
+      high = s;
+      highValue = *v;
+      return true;
+    }
+    if (same) *same = *v;
+    return false;
+  };
+  bool found = false;
   if (gradient) {
-    const Extended slope = gradient->x * line.px + gradient->y * line.py;
-    const Extended newton = -value / slope;
+    // Newton's step; where it falls short, the secant through it and the
+    // midpoint, a quarter of its step beyond.
+    const Extended newton = -value / (gradient->x * line.px + gradient->y * line.py);
+    Extended newtonValue = value;
     if (std::isfinite(newton) && std::fabs(newton) <= 1) {
-      for (const Extended factor : {1.0L, 1.5L, 2.0L, 4.0L}) {
-        if (std::fabs(factor * newton) <= 1) candidates[count++] = factor * newton;
+      found = brackets(newton, &newtonValue);
+      if (!found && newtonValue != value) {
+        const Extended beyond = newton - 1.25L * newtonValue * newton / (newtonValue - value);
+        if (std::isfinite(beyond) && std::fabs(beyond) <= 1) {
+          low = newton;
+          lowValue = newtonValue;
+          found = brackets(beyond);
+        }
       }
     }
   }
-  for (int eighths = 1; eighths <= 8; ++eighths) {
-    candidates[count++] = eighths / 8.0L;
-    candidates[count++] = -eighths / 8.0L;
-  }
-
-  std::optional<Extended> high;
-  Extended highValue = 0;
-  for (int c = 0; c < count && !high; ++c) {
-    const CurvePoint point = line.At(candidates[c]);
-    const std::optional<Extended> v = At(point.x, point.y);
-    if (!v) continue;
-    if (*v == 0) return point;
-    if ((*v > 0) != positive) {
-      high = candidates[c];
-      highValue = *v;
+  // Then eighths of the chord's length on either side, nearer ones first.
+  if (!found) {
+    low = 0;
+    lowValue = value;
+    for (int eighths = 1; eighths <= 8 && !found; ++eighths) {
+      found = brackets(eighths / 8.0L) || brackets(-eighths / 8.0L);
     }
   }
-  if (!high) return std::nullopt;
+  if (exact) return exact;
+  if (!found) return std::nullopt;
 
-  CurvePoint lowPoint = line.At(0), highPoint = line.At(*high);
-  Extended low = 0, lowValue = value;
+  CurvePoint lowPoint = line.At(low), highPoint = line.At(*high);
   // The ends' values as false position weighs them (halved by the Illinois
   // rule), apart from their true values.
   Extended lowWeight = lowValue, highWeight = highValue;

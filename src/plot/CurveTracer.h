@@ -40,7 +40,9 @@ class CurveTracer {
   // by central differences, adds the curve's point on the line through m
   // perpendicular to the chord, narrowed down to neighbouring doubles as a
   // crossing of a grid edge is, and goes on with both halves. A chord is kept as it is where no
-  // change of sign of g can be bracketed on that line, or g fails there.
+  // change of sign of g can be bracketed on that line, or g fails there, and
+  // beyond 4096 points added between two given vertices (a curve the grid
+  // does not resolve).
   // closed: the last vertex joins the first, and that chord is refined too.
   void Refine(std::vector<CurvePoint>& vertices, bool closed);
 
@@ -62,6 +64,7 @@ class CurveTracer {
   PlaneFunction g_;
   double tolerance_;
   std::int64_t added_ = 0, evaluations_ = 0;
+  int budget_ = 0;  // points that may still be added between two given vertices
 };
 
 }  // namespace zsurf
