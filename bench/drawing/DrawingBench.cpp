@@ -12,6 +12,9 @@
 // the end. Heights/801/threads-<n> is the evaluation alone of the default
 // formula's heights over the finest grid, all lines at once as a frame after a
 // change of formula evaluates them, on one thread and on two.
+// Levels/<lines> is the ten level lines of sin(2*x)*cos(3*y), each traced to
+// within 1e-6 of the width, computed afresh from kept heights, as they are
+// once for each set of heights; its counters are the lines' points.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +31,7 @@
 
 #include "Drawings.h"
 #include "panel/ControlPanel.h"
+#include "plot/LevelLines.h"
 
 namespace zsurf {
 namespace {
@@ -41,6 +45,7 @@ constexpr auto Compute = "Drawing/compute";
 constexpr auto ComputeHidden = "Drawing/compute-hidden";
 constexpr auto ComputeGrid = "Drawing/compute-grid";
 constexpr auto Heights = "Heights";
+constexpr auto Levels = "Levels";
 
 // The program's windows, shown and exposed.
 class ShownPanel {
@@ -157,6 +162,25 @@ void EvaluateHeights(benchmark::State& state, int lines, int threads) {
   state.SetItemsProcessed(state.iterations() * std::int64_t(lines) * lines);
 }
 
+void ComputeLevels(benchmark::State& state) {
+  View3D view;
+  PlotFields fields = DefaultFields();
+  fields.Formula = "sin(2*x)*cos(3*y)";
+  PictureOptions options;
+  options.GridLines = int(state.range(0));
+  SurfaceHeights heights;
+  ProjectedBounds(view, fields, options, heights);
+  std::size_t points = 0, lines = 0;
+  for (auto _ : state) {
+    const LevelSet set = ComputeLevelLines(heights, 10);
+    points = lines = 0;
+    for (const LevelLine& line : set.lines) points += line.vertices.size();
+    lines = set.lines.size();
+  }
+  state.counters["points"] = double(points);
+  state.counters["lines"] = double(lines);
+}
+
 // Prints as the console does and keeps each case's real time per iteration:
 // the median when repetitions are asked for.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -200,6 +224,10 @@ int main(int argc, char** argv) {
   auto* grids = benchmark::RegisterBenchmark(zsurf::ComputeGrid, zsurf::DrawGrid);
   grids->Unit(benchmark::kMillisecond);
   for (const int lines : zsurf::GridLineChoices) grids->Arg(lines);
+  benchmark::RegisterBenchmark(zsurf::Levels, zsurf::ComputeLevels)
+      ->Unit(benchmark::kMillisecond)
+      ->Arg(41)
+      ->Arg(801);
   const int finestGrid = zsurf::GridLineChoices.back();
   for (const int threads : {1, 2}) {
     const std::string name = std::string(zsurf::Heights) + "/" + std::to_string(finestGrid) +

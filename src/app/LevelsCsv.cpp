@@ -32,7 +32,7 @@ int WriteLevelsCsv(const CommandLine& line) {
     if (failure.Error) PrintFormulaPlace(fields.Formula, *failure.Error);
     return 1;
   }
-  const std::string text = LevelsCsv(ComputeLevelLines(view, heights, line.options.LevelCount));
+  const std::string text = LevelsCsv(ComputeLevelLines(heights, line.options.LevelCount));
   if (const QString error = WriteWholeFile(*line.levelsCsv, text); !error.isEmpty()) {
     std::fprintf(stderr, "zsurf: cannot write %s: %s\n", qPrintable(*line.levelsCsv),
                  qPrintable(error));

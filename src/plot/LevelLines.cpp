@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "numeric/Numeric.h"
 #include "view/View3D.h"
@@ -30,16 +31,16 @@ std::optional<double> ValueAt(const SurfaceHeights& heights, double x, double y)
 // the lines the segments join into.
 class LevelTracer {
  public:
-  LevelTracer(View3D& view, const SurfaceHeights& heights)
-      : view_(view),
-        heights_(heights),
-        program_(heights.Program()),
+  explicit LevelTracer(const SurfaceHeights& heights)
+      : heights_(heights),
         lines_(heights.Lines()),
         columns_(std::min(heights.EvaluatedLines(), heights.Lines())),
         crossing_(2 * std::size_t(lines_) * lines_),
         known_(crossing_.size(), 0),
         first_(crossing_.size(), -1),
-        second_(crossing_.size(), -1) {}
+        second_(crossing_.size(), -1),
+        tolerance_(CurveTolerance(heights.X(0), heights.X(lines_ - 1), heights.Y(0),
+                                  heights.Y(lines_ - 1))) {}
 
   void Trace(double level, std::vector<LevelLine>& out) {
     level_ = level;
@@ -52,7 +53,18 @@ class LevelTracer {
     for (int i = 0; i + 1 < columns_; ++i) {
       for (int k = 0; k + 1 < lines_; ++k) Cell(i, k);
     }
+    const std::size_t first = out.size();
     Join(out);
+    Mend(out, first);
+    // f - level in extended precision: its sign is f's side of the level.
+    CurveTracer curve(
+        [this](double x, double y) -> std::optional<Extended> {
+          const std::optional<double> value = ValueAt(heights_, x, y);
+          if (!value) return std::nullopt;
+          return Extended(*value) - level_;
+        },
+        tolerance_);
+    for (std::size_t n = first; n < out.size(); ++n) curve.Refine(out[n].vertices, out[n].closed);
   }
 
  private:
@@ -186,9 +198,88 @@ class LevelTracer {
     }
   }
 
-  View3D& view_;
+  // A crossing on a grid point exactly at the level is reached from each
+  // edge through that point: consecutive vertices that are one point are
+  // kept once, and open lines that end at one point are joined there (the
+  // joined line closed where its two ends meet). Lines of less than two
+  // points are dropped.
+  static void Mend(std::vector<LevelLine>& lines, std::size_t first) {
+    for (std::size_t n = first; n < lines.size(); ++n) {
+      std::vector<LevelVertex>& v = lines[n].vertices;
+      v.erase(std::unique(v.begin(), v.end()), v.end());
+      if (lines[n].closed && v.size() > 1 && v.back() == v.front()) v.pop_back();
+    }
+    lines.erase(std::remove_if(lines.begin() + std::ptrdiff_t(first), lines.end(),
+                               [](const LevelLine& l) { return l.vertices.size() < 2; }),
+                lines.end());
+
+    // Each open line's two ends, 2 * (line - first) + (0 front, 1 back),
+    // sorted by point; equal points pair off in that order.
+    const std::size_t count = lines.size() - first;
+    const auto endPoint = [&](std::size_t end) {
+      const LevelLine& l = lines[first + end / 2];
+      return end % 2 == 0 ? l.vertices.front() : l.vertices.back();
+    };
+    std::vector<std::size_t> ends;
+    for (std::size_t n = 0; n < count; ++n) {
+      if (!lines[first + n].closed) ends.insert(ends.end(), {2 * n, 2 * n + 1});
+    }
+    std::sort(ends.begin(), ends.end(), [&](std::size_t a, std::size_t b) {
+      const LevelVertex p = endPoint(a), q = endPoint(b);
+      if (p.x != q.x) return p.x < q.x;
+      if (p.y != q.y) return p.y < q.y;
+      return a < b;
+    });
+    std::vector<std::ptrdiff_t> partner(2 * count, -1);
+    bool joined = false;
+    for (std::size_t e = 0; e + 1 < ends.size(); ++e) {
+      if (endPoint(ends[e]) == endPoint(ends[e + 1])) {
+        partner[ends[e]] = std::ptrdiff_t(ends[e + 1]);
+        partner[ends[e + 1]] = std::ptrdiff_t(ends[e]);
+        joined = true;
+        ++e;
+      }
+    }
+    if (!joined) return;
+
+    // Chains of lines from an end without a partner, then the rings.
+    std::vector<LevelLine> mended;
+    std::vector<std::uint8_t> used(count, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t n = 0; n < count; ++n) {
+        if (used[n] || lines[first + n].closed) continue;
+        std::size_t end = 2 * n;
+        if (pass == 0 && partner[end] >= 0) end = 2 * n + 1;
+        if (pass == 0 && partner[end] >= 0) continue;
+        LevelLine line{lines[first + n].level, {}, false};
+        while (true) {
+          const std::size_t m = end / 2;
+          used[m] = 1;
+          std::vector<LevelVertex>& v = lines[first + m].vertices;
+          if (end % 2 == 1) std::reverse(v.begin(), v.end());
+          line.vertices.insert(line.vertices.end(), v.begin() + (line.vertices.empty() ? 0 : 1),
+                               v.end());
+          const std::ptrdiff_t next = partner[end ^ 1];
+          if (next < 0 || used[std::size_t(next) / 2]) break;
+          end = std::size_t(next);
+        }
+        if (pass == 1 || line.vertices.front() == line.vertices.back()) {
+          if (line.vertices.size() > 1 && line.vertices.front() == line.vertices.back()) {
+            line.vertices.pop_back();
+          }
+          line.closed = line.vertices.size() > 2;
+        }
+        mended.push_back(std::move(line));
+      }
+    }
+    for (std::size_t n = 0; n < count; ++n) {
+      if (lines[first + n].closed) mended.push_back(std::move(lines[first + n]));
+    }
+    lines.resize(first);
+    for (LevelLine& line : mended) lines.push_back(std::move(line));
+  }
+
   const SurfaceHeights& heights_;
-  const DecodedProgram& program_;
   const int lines_, columns_;
   double level_ = 0;
   std::vector<LevelVertex> crossing_;
@@ -196,9 +287,12 @@ class LevelTracer {
   std::vector<int> first_, second_;  // the segments at each edge
   std::vector<int> touched_;
   std::vector<std::array<int, 2>> segments_;
+  const double tolerance_;
 };
 
+// Zero as 0, never -0.
 void AppendNumber(std::string& text, double value) {
+  if (value == 0) value = 0;
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   text.append(buffer, result.ptr);
@@ -208,7 +302,7 @@ void AppendNumber(std::string& text, double value) {
 
 std::vector<double> RoundLevels(double low, double high, int count) {
   if (count < 1 || !std::isfinite(low) || !std::isfinite(high) || !(low < high)) return {};
-  const Extended raw = (Extended(high) - low) / count;
+  const Extended range = Extended(high) - low, raw = range / count;
   int k = int(std::floor(std::log10(raw)));
   const Extended power = std::pow(Extended{10}, Extended(k));
   int m = 10;
@@ -223,17 +317,29 @@ std::vector<double> RoundLevels(double low, double high, int count) {
     m = 1;
     ++k;
   }
-  const Extended step = m * std::pow(Extended{10}, Extended(k));
   std::vector<double> levels;
-  const Extended first = std::ceil(low / step), last = std::floor(high / step);
-  for (Extended n = first; n <= last && levels.size() < std::size_t(4 * count + 4); ++n) {
-    const double level = DecimalValue(n * m, k);
-    if (level > low && level < high) levels.push_back(level);
+  while (true) {
+    const Extended step = m * std::pow(Extended{10}, Extended(k));
+    const Extended first = std::ceil(low / step), last = std::floor(high / step);
+    for (Extended n = first; n <= last && levels.size() < std::size_t(4 * count + 4); ++n) {
+      // + 0.0 turns a level of -0 (the first multiple of a range from below
+      // zero) into +0.
+      const double level = DecimalValue(n * m, k) + 0.0;
+      if (level > low && level < high) levels.push_back(level);
+    }
+    // None strictly inside: the next finer step, until the step is so much
+    // smaller than the range that only rounding can leave none.
+    if (!levels.empty() || step < range / 4) return levels;
+    if (m == 1) {
+      m = 5;
+      --k;
+    } else {
+      m = m == 5 ? 2 : 1;
+    }
   }
-  return levels;
 }
 
-LevelSet ComputeLevelLines(View3D& view, const SurfaceHeights& heights, int count) {
+LevelSet ComputeLevelLines(const SurfaceHeights& heights, int count) {
   LevelSet set;
   const int columns = std::min(heights.EvaluatedLines(), heights.Lines());
   bool any = false;
@@ -249,7 +355,7 @@ LevelSet ComputeLevelLines(View3D& view, const SurfaceHeights& heights, int coun
   if (!any) return set;
   set.levels = RoundLevels(set.low, set.high, count);
   if (set.levels.empty()) return set;
-  LevelTracer tracer(view, heights);
+  LevelTracer tracer(heights);
   for (const double level : set.levels) tracer.Trace(level, set.lines);
   return set;
 }
@@ -273,7 +379,7 @@ std::string LevelsCsv(const LevelSet& set) {
   return text;
 }
 
-const LevelSet& LevelCache::For(View3D& view, const SurfaceHeights& heights, int count) {
+const LevelSet& LevelCache::For(const SurfaceHeights& heights, int count) {
   const std::optional<SurfaceHeights::Source>& source = heights.CurrentSource();
   if (!source) {
     key_.reset();
@@ -282,7 +388,7 @@ const LevelSet& LevelCache::For(View3D& view, const SurfaceHeights& heights, int
   }
   Key key{*source, heights.EvaluatedLines(), count};
   if (key_ != key) {
-    set_ = ComputeLevelLines(view, heights, count);
+    set_ = ComputeLevelLines(heights, count);
     key_ = std::move(key);
   }
   return set_;

@@ -5,26 +5,27 @@
 // each vertex lies on its level as closely as the formula can tell; a cell
 // whose corners leave the level's course open (a saddle) is settled by the
 // function's value at the cell's centre. A line ends where the grid ends or
-// where a point is left out; every other line closes on itself.
+// where a point is left out; every other line closes on itself. Between its
+// vertices each line is then traced on the function (CurveTracer), so that
+// every chord's midpoint too lies within the curves' tolerance of the level.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "plot/CurveTracer.h"
 #include "plot/SurfaceHeights.h"
 
 namespace zsurf {
 
-class View3D;
-
-// About count round levels (steps of 1, 2 or 5 x 10^k) from low to high,
-// ascending; none when the range is empty or not finite, or count < 1.
+// About count round levels (steps of 1, 2 or 5 x 10^k) strictly between low
+// and high, ascending; at least one, by a finer step where the one nearest
+// count leaves none, unless the range is empty or not finite, or count < 1,
+// where there are none. Zero is +0.
 std::vector<double> RoundLevels(double low, double high, int count);
 
 // A point of a level line in the function's coordinates: z is the level.
-struct LevelVertex {
-  double x = 0, y = 0;
-};
+using LevelVertex = CurvePoint;
 
 struct LevelLine {
   double level = 0;
@@ -39,20 +40,23 @@ struct LevelSet {
 };
 
 // The level lines of the heights, which must be evaluated to their end (or to
-// their failure, where the lines stop). Evaluates the compiled formula with
-// the view's variables; the view's x and y are left as they were.
-LevelSet ComputeLevelLines(View3D& view, const SurfaceHeights& heights, int count);
+// their failure, where the lines stop). Evaluates the heights' own formula
+// with their own parameters, and traces each line on it between its
+// vertices (see CurveTracer.h). No two
+// consecutive vertices of a line are one point, and no two open lines of a
+// level end at one point (they are one line).
+LevelSet ComputeLevelLines(const SurfaceHeights& heights, int count);
 
 // Every vertex of every line, "level,x,y" a line, a blank line between lines;
 // a closed line repeats its first vertex at its end. Shortest round-trip
-// numbers.
+// numbers; zero is written 0, never -0.
 std::string LevelsCsv(const LevelSet& set);
 
 // The level lines of the last heights they were computed for, kept until
 // the heights' formula, limits, parameters, grid or the count change.
 class LevelCache {
  public:
-  const LevelSet& For(View3D& view, const SurfaceHeights& heights, int count);
+  const LevelSet& For(const SurfaceHeights& heights, int count);
 
  private:
   struct Key {

@@ -19,7 +19,7 @@ class LevelLines : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
     const LevelSet& set =
-        context.levels.For(context.canvas, context.heights, context.options.LevelCount);
+        context.levels.For(context.heights, context.options.LevelCount);
     if (context.options.Box) {
       for (const LevelLine& line : set.lines) {
         DrawLine(context, line, set.low,

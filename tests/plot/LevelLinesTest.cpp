@@ -33,10 +33,31 @@ TEST(RoundLevels, StepsOfOneTwoOrFiveTimesAPowerOfTen) {
       {0, 1, 0, {}},          // no count
       {0, INFINITY, 10, {}},  // no finite range
       {-1e-9, 1e-9, 2, {0}},  // levels strictly inside the range
+      {0, 8, 1, {5}},         // a step of 10 leaves none inside: the next finer, 5
+      {0, 1, 1, {0.5}},
+      {0.1, 0.19, 1, {0.15}},  // 0.1, then 0.05
+      {-2, 2, 1, {0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.low) + " .. " + std::to_string(c.high));
-    EXPECT_EQ(RoundLevels(c.low, c.high, c.count), c.levels);
+    const std::vector<double> levels = RoundLevels(c.low, c.high, c.count);
+    EXPECT_EQ(levels, c.levels);
+    for (const double level : levels) EXPECT_FALSE(level == 0 && std::signbit(level));  // -0
+  }
+}
+
+// Whenever the range is not empty, one level at least lies strictly inside.
+TEST(RoundLevels, AtLeastOneLevelInsideAnyRange) {
+  for (const auto& [low, high] : {std::pair{0.0, 8.0}, {0.0, 9.9}, {-0.3, 0.71}, {1.0, 1.0000001},
+                                  {99.0, 101.0}, {-7e12, 3e12}, {0.0, 1e-300}}) {
+    for (const int count : {1, 2, 3, 7}) {
+      const std::vector<double> levels = RoundLevels(low, high, count);
+      ASSERT_FALSE(levels.empty()) << low << " .. " << high << ", " << count;
+      for (const double level : levels) {
+        EXPECT_GT(level, low);
+        EXPECT_LT(level, high);
+      }
+    }
   }
 }
 
@@ -73,7 +94,7 @@ void MakeLevels(Surface& s, const char* formula, FunctionLimits limits, bool gap
   options.GridLines = lines;
   ProjectedBounds(s.view, fields, options, s.heights);
   ASSERT_FALSE(s.heights.FailedLine());
-  s.set = ComputeLevelLines(s.view, s.heights, count);
+  s.set = ComputeLevelLines(s.heights, count);
 }
 
 // f at the vertex is within a few units in the last place of the level, or
@@ -144,7 +165,123 @@ INSTANTIATE_TEST_SUITE_P(Functions, LevelLinesOf,
                                            SurfaceCase{"exp(-x^2-y^2)", {-3, 3, -2, 2}, false},
                                            SurfaceCase{
                                                "sqrt(1-x^2-y^2)", {-1.5, 1.5, -1.5, 1.5}, true},
-                                           SurfaceCase{"ln(x*y)", {-2, 2, -2, 2}, true}));
+                                           SurfaceCase{"ln(x*y)", {-2, 2, -2, 2}, true},
+                                           SurfaceCase{"sin(2*x)*cos(3*y)", {-2, 2, -2, 2}, false},
+                                           SurfaceCase{"x^3-3*x*y^2", {-2, 2, -2, 2}, false},
+                                           SurfaceCase{
+                                               "y+sqrt(x^2+y^2-1)", {-2, 2, -2, 2}, true}));
+
+// The lines between their vertices: at the midpoint m of every chord, the
+// distance from the level's curve to first order, |f(m) - level| / |grad f(m)|
+// (f by the formula, its gradient by the formula's derivative written out
+// here), is within 1e-6 of the function limits' width.
+struct TracedCase {
+  const char* formula;
+  double (*dx)(double x, double y);
+  double (*dy)(double x, double y);
+};
+
+class TracedLinesOf : public ::testing::TestWithParam<TracedCase> {};
+
+TEST_P(TracedLinesOf, EveryChordsMidpointLiesOnItsLevel) {
+  const TracedCase& c = GetParam();
+  for (const int lines : {41, 81}) {
+    Surface s;
+    MakeLevels(s, c.formula, {-2, 2, -2, 2}, false, 10, lines);
+    ASSERT_FALSE(s.set.lines.empty());
+    const double tolerance = 1e-6 * 4;
+    double worst = 0;
+    for (const LevelLine& line : s.set.lines) {
+      const std::size_t n = line.vertices.size();
+      for (std::size_t j = 0; j + 1 < n + (line.closed ? 1 : 0); ++j) {
+        const LevelVertex& a = line.vertices[j];
+        const LevelVertex& b = line.vertices[(j + 1) % n];
+        const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
+        const long double off = std::fabs((long double)(s.Value(x, y)) - line.level);
+        const double distance = double(off / std::hypot(c.dx(x, y), c.dy(x, y)));
+        worst = std::max(worst, distance);
+        EXPECT_LE(distance, tolerance) << "level " << line.level << ", chord from " << a.x << ", "
+                                       << a.y << " to " << b.x << ", " << b.y << " at " << lines;
+      }
+    }
+    EXPECT_GT(worst, 0);  // the midpoints were measured
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, TracedLinesOf,
+    ::testing::Values(
+        TracedCase{"sin(2*x)*cos(3*y)",
+                   [](double x, double y) { return 2 * std::cos(2 * x) * std::cos(3 * y); },
+                   [](double x, double y) { return -3 * std::sin(2 * x) * std::sin(3 * y); }},
+        TracedCase{"exp(-x^2-y^2)",
+                   [](double x, double y) { return -2 * x * std::exp(-x * x - y * y); },
+                   [](double x, double y) { return -2 * y * std::exp(-x * x - y * y); }},
+        TracedCase{"x^3-3*x*y^2", [](double x, double y) { return 3 * x * x - 3 * y * y; },
+                   [](double x, double y) { return -6 * x * y; }}));
+
+// Where a level passes exactly through grid points (every crossing of
+// abs(x)+abs(y), the axes of x*y) a crossing is reached from more than one
+// edge: still no line repeats a vertex, and no two open lines of a level end
+// at one point, which would be one line.
+TEST(LevelLines, NoRepeatedVertexAndNoTwoLinesEndingAtOnePoint) {
+  const SurfaceCase cases[] = {
+      {"abs(x)+abs(y)", {-2, 2, -2, 2}, false},     {"x*y", {-2, 2, -2, 2}, false},
+      {"x+2*y", {-2, 2, -2, 2}, false},             {"abs(x)-abs(y)", {-2, 2, -2, 2}, false},
+      {"y+sqrt(x^2+y^2-1)", {-2, 2, -2, 2}, true},
+  };
+  for (const SurfaceCase& c : cases) {
+    for (const int count : {10, 20}) {
+      SCOPED_TRACE(std::string(c.formula) + " at " + std::to_string(count) + " levels");
+      Surface s;
+      MakeLevels(s, c.formula, c.limits, c.gaps, count);
+      ASSERT_FALSE(s.set.lines.empty());
+      std::vector<std::pair<double, std::pair<double, double>>> ends;
+      for (const LevelLine& line : s.set.lines) {
+        const std::vector<LevelVertex>& v = line.vertices;
+        ASSERT_GE(v.size(), 2u);
+        for (std::size_t j = 0; j + 1 < v.size(); ++j) {
+          EXPECT_FALSE(v[j] == v[j + 1]) << line.level << " repeats " << v[j].x << ", " << v[j].y;
+        }
+        if (line.closed) {
+          EXPECT_FALSE(v.front() == v.back()) << line.level << " repeats its first vertex";
+        } else {
+          for (const LevelVertex& end : {v.front(), v.back()}) {
+            ends.push_back({line.level, {end.x, end.y}});
+          }
+        }
+      }
+      std::sort(ends.begin(), ends.end());
+      EXPECT_EQ(std::adjacent_find(ends.begin(), ends.end()), ends.end())
+          << "two ends of level lines meet";
+    }
+  }
+}
+
+// x*y is exactly 0 along both axes and at the saddle (0, 0): the level 0 goes
+// through that point rather than cutting the corner of a cell beside it.
+TEST(LevelLines, ALevelThroughASaddlePointPassesThroughIt) {
+  Surface s;
+  MakeLevels(s, "x*y", {-2, 2, -2, 2}, false, 10);
+  int through = 0;
+  for (const LevelLine& line : s.set.lines) {
+    if (line.level != 0) continue;
+    for (const LevelVertex& v : line.vertices) {
+      EXPECT_TRUE(v.x == 0 || v.y == 0) << v.x << ", " << v.y;
+      through += v.x == 0 && v.y == 0;
+    }
+  }
+  EXPECT_GE(through, 1);
+}
+
+// A single level lies inside the range of a paraboloid's heights, as every
+// count does.
+TEST(LevelLines, OneLevelDrawsALine) {
+  Surface s;
+  MakeLevels(s, "x^2+y^2", {-2, 2, -2, 2}, false, 1);
+  EXPECT_EQ(s.set.levels, std::vector<double>{5});
+  EXPECT_FALSE(s.set.lines.empty());
+}
 
 // Circles inside the square close; those that reach its border end there.
 TEST(LevelLines, CirclesCloseInsideTheSquare) {
@@ -217,6 +354,24 @@ TEST(LevelLines, CsvHoldsEveryVertexWithBlankLinesBetweenLines) {
             "0.5,0.3333333333333333,-2\n"
             "\n"
             "1,0,0\n1,1,0\n1,1,1\n1,0,0\n");
+  // Zero is written 0 whatever its sign.
+  set.lines = {{-0.0, {{-0.0, 1}, {1, -0.0}}, false}};
+  EXPECT_EQ(LevelsCsv(set), "0,0,1\n0,1,0\n");
+}
+
+// The level of x at one level is 0, and 0 is +0.
+TEST(LevelLines, TheLevelZeroIsPositive) {
+  Surface s;
+  MakeLevels(s, "x", {-2, 2, -2, 2}, false, 1);
+  ASSERT_EQ(s.set.levels, std::vector<double>{0});
+  EXPECT_FALSE(std::signbit(s.set.levels[0]));
+  const std::string csv = LevelsCsv(s.set);
+  ASSERT_FALSE(csv.empty());
+  for (std::size_t start = 0; start < csv.size();) {
+    const std::size_t end = std::min(csv.find_first_of(",\n", start), csv.size());
+    EXPECT_NE(csv.substr(start, end - start), "-0");
+    start = end + 1;
+  }
 }
 
 // The levels are kept with the heights: the same lines until the heights or
@@ -225,13 +380,13 @@ TEST(LevelLines, TheCacheFollowsTheHeightsAndTheCount) {
   Surface s;
   MakeLevels(s, "sin(x)*cos(y)", {-3, 3, -3, 3}, false, 10);
   LevelCache cache;
-  const LevelSet& first = cache.For(s.view, s.heights, 10);
+  const LevelSet& first = cache.For(s.heights, 10);
   EXPECT_EQ(LevelsCsv(first), LevelsCsv(s.set));
-  const LevelSet* kept = &cache.For(s.view, s.heights, 10);
+  const LevelSet* kept = &cache.For(s.heights, 10);
   EXPECT_EQ(LevelsCsv(*kept), LevelsCsv(s.set));
-  EXPECT_NE(LevelsCsv(cache.For(s.view, s.heights, 20)), LevelsCsv(s.set));
+  EXPECT_NE(LevelsCsv(cache.For(s.heights, 20)), LevelsCsv(s.set));
   MakeLevels(s, "sin(x)*cos(y)+1", {-3, 3, -3, 3}, false, 10);
-  EXPECT_EQ(LevelsCsv(cache.For(s.view, s.heights, 10)), LevelsCsv(s.set));
+  EXPECT_EQ(LevelsCsv(cache.For(s.heights, 10)), LevelsCsv(s.set));
 }
 
 // A picture with level lines drawn on kept heights (a frame) is the one drawn
