@@ -39,7 +39,6 @@ double CurveTolerance(double x1, double x2, double y1, double y2) {
 
 std::optional<Extended> CurveTracer::At(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  ++evaluations_;
   return g_(x, y);
 }
 
@@ -105,7 +104,6 @@ void CurveTracer::Split(const CurvePoint& a, const CurvePoint& b, int depth,
   --budget_;
   Split(a, *point, depth - 1, out);
   out.push_back(*point);
-  ++added_;
   Split(*point, b, depth - 1, out);
 }
 

@@ -6,7 +6,6 @@
 // the curves where two surfaces meet (g = f1 - f2) and the edges of a domain
 // all go through it.
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -46,10 +45,6 @@ class CurveTracer {
   // closed: the last vertex joins the first, and that chord is refined too.
   void Refine(std::vector<CurvePoint>& vertices, bool closed);
 
-  // Points added and evaluations of g since the tracer was made.
-  std::int64_t AddedPoints() const { return added_; }
-  std::int64_t Evaluations() const { return evaluations_; }
-
  private:
   struct Gradient {
     Extended x = 0, y = 0;
@@ -63,7 +58,6 @@ class CurveTracer {
 
   PlaneFunction g_;
   double tolerance_;
-  std::int64_t added_ = 0, evaluations_ = 0;
   int budget_ = 0;  // points that may still be added between two given vertices
 };
 

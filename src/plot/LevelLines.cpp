@@ -5,10 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "numeric/Numeric.h"
-#include "view/View3D.h"
 
 namespace zsurf {
 
@@ -20,11 +18,6 @@ namespace {
 double DecimalValue(Extended m, int k) {
   if (k >= 0) return StoreDouble(m * std::pow(Extended{10}, Extended(k)));
   return StoreDouble(m / std::pow(Extended{10}, Extended(-k)));
-}
-
-// f(x, y) through the heights' own evaluator, or nothing where it fails.
-std::optional<double> ValueAt(const SurfaceHeights& heights, double x, double y) {
-  return heights.ValueAt(x, y);
 }
 
 // The level's crossings of one level, the cells' segments between them and
@@ -59,7 +52,7 @@ class LevelTracer {
     // f - level in extended precision: its sign is f's side of the level.
     CurveTracer curve(
         [this](double x, double y) -> std::optional<Extended> {
-          const std::optional<double> value = ValueAt(heights_, x, y);
+          const std::optional<double> value = heights_.ValueAt(x, y);
           if (!value) return std::nullopt;
           return Extended(*value) - level_;
         },
@@ -95,8 +88,8 @@ class LevelTracer {
     // A saddle: the corners on the other side from the centre are cut off,
     // each by the two edges that meet there.
     const std::optional<double> centre =
-        ValueAt(heights_, StoreDouble((Extended(heights_.X(i)) + heights_.X(i + 1)) / 2),
-                StoreDouble((Extended(heights_.Y(k)) + heights_.Y(k + 1)) / 2));
+        heights_.ValueAt(StoreDouble((Extended(heights_.X(i)) + heights_.X(i + 1)) / 2),
+                         StoreDouble((Extended(heights_.Y(k)) + heights_.Y(k + 1)) / 2));
     bool centreAbove;
     if (centre) {
       centreAbove = *centre >= level_;
@@ -150,7 +143,7 @@ class LevelTracer {
       const double middle = StoreDouble((Extended(low) + high) / 2);
       if (middle == low || middle == high) break;
       const LevelVertex point = at(middle);
-      const std::optional<double> value = ValueAt(heights_, point.x, point.y);
+      const std::optional<double> value = heights_.ValueAt(point.x, point.y);
       if (!value) break;
       if (*value == level_) return point;
       if (*value > level_) {
