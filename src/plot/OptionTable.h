@@ -40,6 +40,8 @@ inline constexpr SwitchOption SwitchOptions[] = {
      &PictureOptions::Mesh, &PictureOptions::Surface},
     {"Gaps", "&Gaps where undefined", "G", "gaps", false, "View: gaps where f is undefined.",
      &PictureOptions::Gaps, nullptr},
+    {"Intersection curves", "&Intersection curves", "", "no-intersections", true,
+     "View: no curves where surfaces meet.", &PictureOptions::Intersections, nullptr},
 };
 
 // An option that holds a count chosen from a few: a submenu of exclusive

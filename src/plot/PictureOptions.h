@@ -5,6 +5,7 @@
 // gives each option its menu item and flag.
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace zsurf {
@@ -30,6 +31,17 @@ struct MarkerPoint {
   bool operator==(const MarkerPoint&) const = default;
 };
 
+// A surface z = g(x, y) drawn beside the formula field's, over the same
+// function limits and grid, with the same parameters.
+struct FurtherSurface {
+  std::string Formula;
+  bool Shown = true;
+  bool operator==(const FurtherSurface&) const = default;
+};
+
+// The most surfaces a picture holds, the formula field's included.
+inline constexpr int SurfacesMost = 8;
+
 struct PictureOptions {
   bool HiddenLines = false;  // hide what the surface's own cells cover
   bool Colour = false;       // colour each segment by its height
@@ -41,6 +53,8 @@ struct PictureOptions {
   bool Levels = false;                 // lines of constant height at round levels
   int LevelCount = DefaultLevelCount;  // about how many levels
   std::vector<MarkerPoint> Markers{};  // pinned points, drawn with their values
+  std::vector<FurtherSurface> Further{};  // the surfaces after the formula field's
+  bool Intersections = true;              // the curves where shown surfaces meet
 
   // Hidden lines, colour, the box and the surface need every height before
   // the first line.

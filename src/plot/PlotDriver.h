@@ -42,6 +42,12 @@ struct RunOutcome {
   RunEnd End = RunEnd::Done;
   std::string Error;                    // the formula message when End is FormulaError
   std::optional<FormulaError> Failure;  // the same message, with its place in the formula
+  // Whose formula the message is from: 0 for the formula field, n for the
+  // n-th further surface (PictureOptions::Further[n - 1]).
+  int FailedSurface = 0;
+  // Pairs of shown surfaces that meet in no curve although they touch or
+  // coincide: "surfaces 1 and 2 touch", "surfaces 1 and 3 coincide".
+  std::vector<std::string> Meetings;
   // With gaps on: the points left out, and the text of the first of them.
   int UndefinedPoints = 0;
   std::string FirstUndefined;
