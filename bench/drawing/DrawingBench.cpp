@@ -7,7 +7,8 @@
 // frames made by the view window's requests through the real windows: the
 // heights reused, the whole picture drawn and shown with one repaint;
 // Frame/turn-surface/<lines> is the turn with the surface, colour, the mesh
-// and the box on. The
+// and the box on; Frame/turn-two-surfaces/<lines> the same with a second
+// surface through the first and their intersection curve. The
 // ratios to Drawing/compute, and of the grids to one another, are printed at
 // the end. Heights/801/threads-<n> is the evaluation alone of the default
 // formula's heights over the finest grid, all lines at once as a frame after a
@@ -39,6 +40,8 @@ namespace {
 constexpr auto Screen = "Drawing/screen";
 constexpr auto TurnFrame = "Frame/turn";
 constexpr auto TurnSurfaceFrame = "Frame/turn-surface";
+constexpr auto TurnTwoSurfacesFrame = "Frame/turn-two-surfaces";
+constexpr int TwoSurfacesGrids[] = {41, 401};
 constexpr int FrameGrids[] = {41, 161, 401, 801};
 constexpr auto ZoomFrame = "Frame/zoom";
 constexpr auto Compute = "Drawing/compute";
@@ -103,6 +106,12 @@ PictureOptions PlainOn(int lines) {
 PictureOptions SurfaceOn(int lines) {
   PictureOptions options = PlainOn(lines);
   options.Surface = options.Colour = options.Mesh = options.Box = true;
+  return options;
+}
+
+PictureOptions TwoSurfacesOn(int lines) {
+  PictureOptions options = SurfaceOn(lines);
+  options.Further = {{"0,3*x-0,2*y"}};
   return options;
 }
 
@@ -216,6 +225,12 @@ int main(int argc, char** argv) {
                                  zsurf::SurfaceOn(lines))
         ->Unit(benchmark::kMillisecond);
   }
+  for (const int lines : zsurf::TwoSurfacesGrids) {
+    benchmark::RegisterBenchmark(
+        (zsurf::TurnTwoSurfacesFrame + ("/" + std::to_string(lines))).c_str(),
+        zsurf::DrawTurnFrames, zsurf::TwoSurfacesOn(lines))
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark(zsurf::ZoomFrame, zsurf::DrawZoomFrames)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(zsurf::Compute, zsurf::DrawOnly)->Unit(benchmark::kMillisecond);
@@ -258,6 +273,11 @@ int main(int argc, char** argv) {
           lines == 801  ? " (at most 40)"
           : lines == 41 ? " (at most 2)"
                         : "");
+  }
+  for (const int lines : zsurf::TwoSurfacesGrids) {
+    const std::string suffix = "/" + std::to_string(lines);
+    ratio(zsurf::TurnTwoSurfacesFrame + suffix, zsurf::TurnSurfaceFrame + suffix,
+          lines == 401 ? " (at most 2.2)" : "");
   }
   ratio(zsurf::ComputeHidden, zsurf::Compute, " (at most 3)");
   // The finest grid against the classic one and the next finest: its lines'

@@ -108,6 +108,11 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
   }
   const QCommandLineOption levelsCsv(
       "levels-csv", "Writes the level lines' vertices into the file as level,x,y lines.", "file");
+  const QCommandLineOption intersectionsCsv(
+      "intersections-csv",
+      "Writes the points of the curves where the shown surfaces meet into the file as "
+      "first,second,x,y,z lines (surfaces numbered from 1, the formula's first).",
+      "file");
   const QCommandLineOption output(
       "output",
       "Draws into the file (.png, .svg or .pdf; .gif with --animate) without a window, and "
@@ -132,7 +137,8 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
       "save-session", "Writes the session the options describe into the file, and ends.", "file");
   QCommandLineOption platform("platform", "Qt's window system.", "name");
   platform.setFlags(QCommandLineOption::HiddenFromHelp);
-  options << output << animate << frameDelay << levelsCsv << session << saveSession << platform;
+  options << output << animate << frameDelay << levelsCsv << intersectionsCsv << session
+          << saveSession << platform;
   parser.addOptions(options);
 
   if (!parser.parse(arguments)) return Failed(parser, parser.errorText());
@@ -221,6 +227,7 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     if (option.Switched() && parser.isSet(option.flag)) line.options.*option.switchMember = true;
   }
   if (parser.isSet(levelsCsv)) line.levelsCsv = parser.value(levelsCsv);
+  if (parser.isSet(intersectionsCsv)) line.intersectionsCsv = parser.value(intersectionsCsv);
   if (parser.isSet(platform)) line.platform = parser.value(platform);
   if (parser.isSet(output) && parser.isSet(saveSession)) {
     return Failed(parser, "--output and --save-session cannot be given together");

@@ -43,6 +43,7 @@ struct CommandLine {
   std::optional<AnimationRange> animation;
   int frameDelayMs = DefaultFrameDelayMs;
   std::optional<QString> levelsCsv;  // where the level lines' vertices go
+  std::optional<QString> intersectionsCsv;  // where the surfaces' curves go
   std::optional<QString> platform;   // -platform, which Qt reads itself
 };
 

@@ -24,6 +24,11 @@ int DrawToFile(const char* program, const CommandLine& line);
 // heights (the message on standard error, nothing written) or the file could
 // not be written (the reason on standard error, the old file as it was).
 int WriteLevelsCsv(const CommandLine& line);
+// With --intersections-csv: writes the curves where the command line's shown
+// surfaces meet, "first,second,x,y,z" a line; says which pairs touch or
+// coincide. 0 when written or not asked for; 1 after a formula's message
+// (naming a further surface) or a failed write, with nothing written.
+int WriteIntersectionsCsv(const CommandLine& line);
 
 // Where a formula message points, for standard error after the message: the
 // note on a formula refused for its length, then the formula with a caret

@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
   using Action = zsurf::CommandLine::Action;
   if (line.action == Action::Draw || line.action == Action::Start) {
     if (const int code = zsurf::WriteLevelsCsv(line)) return code;
+    if (const int code = zsurf::WriteIntersectionsCsv(line)) return code;
   }
   switch (line.action) {
     case Action::Help:

@@ -30,8 +30,8 @@ class Box : public PictureLayer {
   static void Draw(PictureContext& context) {
     View3D& view = context.canvas;
     const int lines = context.Lines();
-    const BoxRanges ranges{{{context.heights.X(0), context.heights.X(lines - 1)},
-                            {context.heights.Y(0), context.heights.Y(lines - 1)},
+    const BoxRanges ranges{{{context.Heights().X(0), context.Heights().X(lines - 1)},
+                            {context.Heights().Y(0), context.Heights().Y(lines - 1)},
                             {context.drawnHeights->low, context.drawnHeights->high}}};
     const auto corner = [&](int ix, int iy, int iz) {
       return SpacePoint{ranges[0][ix], ranges[1][iy], ranges[2][iz]};

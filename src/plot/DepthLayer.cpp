@@ -33,10 +33,10 @@ struct CornerLine {
   void Fill(const PictureContext& context, int i) {
     const int lines = context.Lines();
     for (std::vector<double>* values : {&x, &y, &depth}) values->resize(lines);
-    const SurfaceHeights& heights = context.heights;
+    const SurfaceHeights& heights = context.Heights();
     const ViewingDirection& towards = context.depth.Direction();
     const double* z = heights.LineZ(i);
-    context.canvas.QuickPicturePoints(context.grid.XTerms(i), context.grid.QuickYTerms(), z,
+    context.canvas.QuickPicturePoints(context.Grid().XTerms(i), context.Grid().QuickYTerms(), z,
                                       lines, x.data(), y.data());
     // ViewingDirection::DepthOf's sums, in its order.
     const double xDepth = towards.x * heights.X(i), towardsY = towards.y, towardsZ = towards.z;
@@ -47,15 +47,17 @@ struct CornerLine {
   }
 };
 
-// The rows of cells [first, end) into the buffer (or a band of its rows),
-// each pixel noting its cell, i * (lines - 1) + k, where owned. A cell is
+// The rows of cells [first, end) of the surface in focus into the buffer
+// (or a band of its rows), each pixel noting its cell,
+// firstOwner + i * (lines - 1) + k, where owned. A cell is
 // drawn where its four corners are defined; of those, only the cells whose
 // corners' bounds may hold a pixel centre are looked at.
 template <typename Target>
-void FillCells(const PictureContext& context, Target& depth, int first, int end, bool owned) {
+void FillCells(const PictureContext& context, Target& depth, int first, int end, bool owned,
+               std::int32_t firstOwner) {
   if (end <= first) return;
   const int lines = context.Lines();
-  const SurfaceHeights& heights = context.heights;
+  const SurfaceHeights& heights = context.Heights();
   CornerLine lineA, lineB;
   CornerLine *near = &lineA, *far = &lineB;
   std::vector<std::uint8_t> defined(lines);
@@ -71,12 +73,45 @@ void FillCells(const PictureContext& context, Target& depth, int first, int end,
                                                            defined.data(), lines - 1, may.data());
     const DepthBuffer::GridLine nearLine = near->Line(), farLine = far->Line();
     if (owned) {
-      depth.AddOwnedCells(nearLine, farLine, may.data(), count, std::int32_t(i * (lines - 1)));
+      depth.AddOwnedCells(nearLine, farLine, may.data(), count,
+                          firstOwner + std::int32_t(i * (lines - 1)));
     } else {
       depth.AddCells(nearLine, farLine, may.data(), count);
     }
     std::swap(near, far);
   }
+}
+
+// The cells of the surface in focus, after what the buffer holds.
+void FillSurfaceCells(PictureContext& context, bool owned, std::int32_t firstOwner) {
+  View3D& view = context.canvas;
+  DepthBuffer& depth = context.depth;
+  const Raster& image = view.Image();
+  context.Grid().PrepareTerms(view, context.Heights());
+  const int lines = context.Lines(), evaluated = context.Heights().EvaluatedLines();
+  const int rows = std::max(evaluated - 1, 0);
+  if (std::size_t(rows) * lines < CellsForSplittingCellRows) {
+    // Few cells, each covering many pixels: two threads each take every
+    // cell, one for the upper half of the raster's rows and one for the
+    // lower, in the very buffer.
+    const std::int32_t middle = image.Height() / 2;
+    DepthBuffer::Rows upper(depth, 0, middle, owned), lower(depth, middle, image.Height(), owned);
+    OnTwoThreads([&] { FillCells(context, upper, 0, rows, owned, firstOwner); },
+                 [&] { FillCells(context, lower, 0, rows, owned, firstOwner); });
+    depth.Join(upper);
+    depth.Join(lower);
+    return;
+  }
+  // The rows of cells in two parts, in order: the first into the depth
+  // buffer, the later into a buffer of its own on a second thread, then put
+  // together as if added after the first (DepthBuffer::TakeNearer), which
+  // gives the same buffer wherever the parts meet.
+  const int middle = std::clamp(int(std::lround(rows * context.cellRows.FirstShare())), 0, rows);
+  DepthBuffer& later = context.laterDepth;
+  later.Reset(image.Width(), image.Height(), ViewingDirection(view));
+  context.cellRows.Run([&] { FillCells(context, depth, 0, middle, owned, firstOwner); },
+                       [&] { FillCells(context, later, middle, rows, owned, firstOwner); });
+  depth.TakeNearer(later);
 }
 
 class Depth : public PictureLayer {
@@ -95,31 +130,13 @@ void FillCellDepths(PictureContext& context, bool owned) {
   const Raster& image = view.Image();
   depth.Reset(image.Width(), image.Height(), ViewingDirection(view));
   context.hides = true;
-  context.grid.PrepareTerms(view, context.heights);
-  const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-  const int rows = std::max(evaluated - 1, 0);
-  if (std::size_t(rows) * lines < CellsForSplittingCellRows) {
-    // Few cells, each covering many pixels: two threads each take every
-    // cell, one for the upper half of the raster's rows and one for the
-    // lower, in the very buffer.
-    const std::int32_t middle = image.Height() / 2;
-    DepthBuffer::Rows upper(depth, 0, middle, owned), lower(depth, middle, image.Height(), owned);
-    OnTwoThreads([&] { FillCells(context, upper, 0, rows, owned); },
-                 [&] { FillCells(context, lower, 0, rows, owned); });
-    depth.Join(upper);
-    depth.Join(lower);
-    return;
+  // Each surface's cells after the ones before it, numbered on from them.
+  const std::int32_t cells = std::int32_t(context.Lines() - 1) * (context.Lines() - 1);
+  for (std::size_t s = 0; s < context.surfaces.size(); ++s) {
+    context.Focus(int(s));
+    FillSurfaceCells(context, owned, std::int32_t(s) * cells);
   }
-  // The rows of cells in two parts, in order: the first into the depth
-  // buffer, the later into a buffer of its own on a second thread, then put
-  // together as if added after the first (DepthBuffer::TakeNearer), which
-  // gives the same buffer wherever the parts meet.
-  const int middle = std::clamp(int(std::lround(rows * context.cellRows.FirstShare())), 0, rows);
-  DepthBuffer& later = context.laterDepth;
-  later.Reset(image.Width(), image.Height(), ViewingDirection(view));
-  context.cellRows.Run([&] { FillCells(context, depth, 0, middle, owned); },
-                       [&] { FillCells(context, later, middle, rows, owned); });
-  depth.TakeNearer(later);
+  context.Focus(0);
 }
 
 std::unique_ptr<PictureLayer> DepthLayer() {

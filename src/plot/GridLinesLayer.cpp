@@ -1,5 +1,6 @@
 // The grid's lines, one polyline a step: first the lines of constant x, each
-// running along y, then the lines of constant y, each running along x. The
+// running along y, then the lines of constant y, each running along x; then
+// the same for each further surface, in its own colour. The
 // lines of constant x are evaluated as they come (a plain picture grows with
 // its evaluation); a line whose evaluation failed ends the picture before it
 // is drawn. Each line is drawn in its runs of defined points, so that no
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "plot/PictureLayers.h"
+#include "plot/SurfacePalette.h"
 #include "plot/TwoThreads.h"
 #include "view/LinePixels.h"
 
@@ -49,18 +51,24 @@ class GridLines : public PictureLayer {
       : step_(options.Surface ? MeshStep(options.GridLines) : 1) {}
 
   LayerStep DrawNext(PictureContext& context) override {
+    context.Focus(surface_);
     const int lines = context.Lines();
-    if (constantX_ && line_ == 0 && DrawnAtOnce(context)) return LayerStep::Finished;
+    while (constantX_ && line_ == 0 && DrawnAtOnce(context)) {
+      if (!NextSurface(context)) return LayerStep::Finished;
+    }
     if (constantX_) {
-      context.heights.EvaluateLinesBefore(line_ + 1);
-      if (context.heights.FailedLine() == line_) return LayerStep::Failed;
-      context.grid.ProjectEvaluated(context.canvas, context.heights);
+      context.Heights().EvaluateLinesBefore(line_ + 1);
+      if (context.Heights().FailedLine() == line_) return LayerStep::Failed;
+      context.Grid().ProjectEvaluated(context.canvas, context.Heights());
     }
     DrawLine(context);
     if (line_ + 1 == lines) {
-      if (!constantX_) return LayerStep::Finished;
-      constantX_ = false;
-      line_ = 0;
+      if (constantX_) {
+        constantX_ = false;
+        line_ = 0;
+      } else if (!NextSurface(context)) {
+        return LayerStep::Finished;
+      }
     } else {
       line_ = std::min(line_ + step_, lines - 1);
     }
@@ -69,6 +77,27 @@ class GridLines : public PictureLayer {
   bool DrawsPolylines() const override { return true; }
 
  private:
+  // On to the next surface's lines, in focus; false after the last.
+  bool NextSurface(PictureContext& context) {
+    if (std::size_t(surface_ + 1) >= context.surfaces.size()) {
+      context.Focus(0);
+      return false;
+    }
+    context.Focus(++surface_);
+    constantX_ = true;
+    line_ = 0;
+    return true;
+  }
+
+  // The lines' one colour (the mesh's, or the plain lines'), by surface:
+  // the formula field's the design's, each further one its own.
+  static PixelColour OneColour(const PictureContext& context) {
+    const int number = context.surfaces[context.Focused()].number;
+    if (context.options.Surface) return number == 0 ? MeshColour : SurfaceColour(number);
+    if (number == 0) return {context.canvas.ColorR, context.canvas.ColorG, context.canvas.ColorB};
+    return SurfaceColour(number);
+  }
+
   // The points of the line in the view's buffer (where the drawing keeps
   // them), a run at a time.
   void DrawLine(PictureContext& context) const {
@@ -101,14 +130,14 @@ class GridLines : public PictureLayer {
     const std::size_t segments = (std::size_t(lines - 1) / step_ + 1) * std::size_t(lines - 1);
     // On coarse grids the lines drawn one by one cost less than the masks.
     if (!context.drawnWhole || view.Recorder() || segments < SegmentsForTwoThreads) return false;
-    context.heights.EvaluateLinesBefore(lines);
-    if (context.heights.EvaluatedLines() < lines) return false;
+    context.Heights().EvaluateLinesBefore(lines);
+    if (context.Heights().EvaluatedLines() < lines) return false;
     std::vector<int> chosen;  // the lines of each family drawn
     for (int line = 0; line + 1 < lines; line += step_) chosen.push_back(line);
     chosen.push_back(lines - 1);
     // Without hidden lines only the points' pixels are read.
-    context.grid.ProjectChosen(view, context.heights, chosen, !context.hides);
-    if (context.grid.AnyFault()) return false;
+    context.Grid().ProjectChosen(view, context.Heights(), chosen, !context.hides);
+    if (context.Grid().AnyFault()) return false;
     const Raster& image = view.Image();
     for (PixelMask& mask : context.lineMasks) {
       if (oneColour) {
@@ -126,9 +155,7 @@ class GridLines : public PictureLayer {
     OnTwoThreads(constantX, constantY);
     PixelMask* masks[] = {&context.lineMasks[0], &context.lineMasks[1]};
     if (oneColour) {
-      view.PaintMasks(masks, context.options.Surface
-                                 ? MeshColour
-                                 : PixelColour{view.ColorR, view.ColorG, view.ColorB});
+      view.PaintMasks(masks, OneColour(context));
     } else {
       view.PaintOrderedMasks(masks);
     }
@@ -145,8 +172,8 @@ class GridLines : public PictureLayer {
   void MarkLines(const PictureContext& context, bool constantX, const std::vector<int>& chosen,
                  bool coloured, PixelMask& mask) const {
     const View3D& view = context.canvas;
-    const ProjectedGrid& grid = context.grid;
-    const SurfaceHeights& heights = context.heights;
+    const ProjectedGrid& grid = context.Grid();
+    const SurfaceHeights& heights = context.Heights();
     const int lines = context.Lines();
     mask.bounds = grid.DrawableBounds();
     const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order) {
@@ -213,14 +240,13 @@ class GridLines : public PictureLayer {
   }
 
   static void DrawSegment(PictureContext& context, int i1, int k1, int i2, int k2) {
-    const ProjectedGrid& grid = context.grid;
+    const ProjectedGrid& grid = context.Grid();
     grid.RaiseFaultOf(i1, k1);
     grid.RaiseFaultOf(i2, k2);
     const PixelColour colour =
-        context.options.Surface ? MeshColour
-        : context.options.Colour
-            ? context.ColourOf(SegmentMean(context.heights.Z(i1, k1), context.heights.Z(i2, k2)))
-            : PixelColour{context.canvas.ColorR, context.canvas.ColorG, context.canvas.ColorB};
+        !context.options.Surface && context.options.Colour
+            ? context.ColourOf(SegmentMean(context.Heights().Z(i1, k1), context.Heights().Z(i2, k2)))
+            : OneColour(context);
     if (context.hides) {
       context.canvas.DrawVisibleSegment(grid.At(i1, k1), grid.At(i2, k2), colour, context.depth,
                                         context.tolerance);
@@ -230,6 +256,7 @@ class GridLines : public PictureLayer {
   }
 
   const int step_;
+  int surface_ = 0;  // in the picture's surfaces
   bool constantX_ = true;
   int line_ = 0;
 };

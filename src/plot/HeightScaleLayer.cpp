@@ -1,5 +1,5 @@
 // The height scale: the range of the heights of every defined point of the
-// grid, which the box spans and, where colour is on, the colours too. It
+// grid (of every surface's grid), which the box spans and, where colour is on, the colours too. It
 // spans the points off the raster as well, so that moving or zooming the
 // picture keeps each height's colour. It draws nothing.
 
@@ -15,7 +15,17 @@ namespace {
 class HeightScale : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
-    context.drawnHeights = context.heightRange.For(context.heights);
+    // One scale over every surface's heights.
+    context.drawnHeights.reset();
+    for (const PictureContext::Surface& surface : context.surfaces) {
+      const std::optional<HeightRange>& range = surface.heightRange->For(*surface.heights);
+      if (!range) continue;
+      context.drawnHeights =
+          context.drawnHeights
+              ? HeightRange{std::min(context.drawnHeights->low, range->low),
+                            std::max(context.drawnHeights->high, range->high)}
+              : *range;
+    }
     if (context.options.Colour) context.colourScale = context.drawnHeights;
     return LayerStep::Finished;
   }

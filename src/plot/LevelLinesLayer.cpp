@@ -1,9 +1,12 @@
-// The level lines, drawn in one go from the lines kept with the heights: on
+// The level lines of each surface, drawn in one go from the lines kept with
+// its heights, at the surface's own round levels: on
 // the surface at their heights, and with the box on, also projected onto its
 // floor, the plane of the lowest sampled height. Where hidden lines are on
 // the surface hides them as it hides the grid's lines. With colour each
 // level has its height's colour and a mark beside the colour bar; without,
 // the surface's lines are dark blue and the floor's grey.
+
+#include <algorithm>
 
 #include "plot/LevelLines.h"
 #include "plot/PictureLayers.h"
@@ -18,19 +21,30 @@ constexpr PixelColour FloorColour{150, 150, 150};
 class LevelLines : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
-    const LevelSet& set =
-        context.levels.For(context.heights, context.options.LevelCount);
-    if (context.options.Box) {
-      for (const LevelLine& line : set.lines) {
-        DrawLine(context, line, set.low,
-                 context.options.Colour ? context.ColourOf(line.level) : FloorColour);
+    context.levelHeights.clear();
+    for (const PictureContext::Surface& surface : context.surfaces) {
+      const LevelSet& set = surface.levels->For(*surface.heights, context.options.LevelCount);
+      // Several surfaces share the box's floor, the lowest of them all.
+      const double floor = context.surfaces.size() > 1 && context.drawnHeights
+                               ? context.drawnHeights->low
+                               : set.low;
+      if (context.options.Box) {
+        for (const LevelLine& line : set.lines) {
+          DrawLine(context, line, floor,
+                   context.options.Colour ? context.ColourOf(line.level) : FloorColour);
+        }
       }
+      for (const LevelLine& line : set.lines) {
+        DrawLine(context, line, line.level,
+                 context.options.Colour ? context.ColourOf(line.level) : LineColour);
+      }
+      context.levelHeights.insert(context.levelHeights.end(), set.levels.begin(),
+                                  set.levels.end());
     }
-    for (const LevelLine& line : set.lines) {
-      DrawLine(context, line, line.level,
-               context.options.Colour ? context.ColourOf(line.level) : LineColour);
-    }
-    context.levelHeights = set.levels;
+    std::sort(context.levelHeights.begin(), context.levelHeights.end());
+    context.levelHeights.erase(
+        std::unique(context.levelHeights.begin(), context.levelHeights.end()),
+        context.levelHeights.end());
     return LayerStep::Finished;
   }
 

@@ -73,7 +73,7 @@ class Markers : public PictureLayer {
   // not drawn.
   static std::optional<Shown> Place(const PictureContext& context, const MarkerPoint& marker) {
     const View3D& view = context.canvas;
-    const std::optional<double> z = context.heights.ValueAt(marker.x, marker.y);
+    const std::optional<double> z = context.Heights().ValueAt(marker.x, marker.y);
     if (!z) return std::nullopt;
     const SpacePoint point{marker.x, marker.y, *z};
     const PicturePoint p = view.UnroundedPictureOf(point);

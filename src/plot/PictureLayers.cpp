@@ -11,12 +11,10 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
                                SurfaceHeights& heights, PictureScratch& scratch)
     : canvas(canvas),
       options(options),
-      heights(heights),
-      grid(scratch.grid),
+      surfaces{{&heights, &scratch.grid, &scratch.levels, &scratch.heightRange, 0}},
       depth(scratch.depth),
       laterDepth(scratch.laterDepth),
-      levels(scratch.levels),
-      heightRange(scratch.heightRange),
+      intersections(scratch.intersections),
       cellColours(scratch.cellColours),
       lineMasks(scratch.lineMasks),
       cellRows(scratch.cellRows),
@@ -34,6 +32,13 @@ PixelColour PictureContext::ColourOf(double mean) const {
   return ViridisColourOnScale(mean, colourScale->low, colourScale->high);
 }
 
+bool FurtherShown(const PictureOptions& options) {
+  for (const FurtherSurface& surface : options.Further) {
+    if (surface.Shown) return true;
+  }
+  return false;
+}
+
 std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options) {
   std::vector<std::unique_ptr<PictureLayer>> layers;
   if (options.Colour || options.Box) layers.push_back(HeightScaleLayer());
@@ -46,6 +51,7 @@ std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& optio
   if (options.Box) layers.push_back(BoxLayer());
   if (!options.Surface || options.Mesh) layers.push_back(GridLinesLayer(options));
   if (options.Levels) layers.push_back(LevelLinesLayer());
+  if (options.Intersections && FurtherShown(options)) layers.push_back(IntersectionLayer());
   if (options.Colour) layers.push_back(ColourBarLayer());
   if (!options.Markers.empty()) layers.push_back(MarkersLayer());
   return layers;

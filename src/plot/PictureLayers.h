@@ -10,8 +10,10 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "plot/Intersections.h"
 #include "plot/LevelLines.h"
 #include "plot/PictureOptions.h"
 #include "plot/ProjectedGrid.h"
@@ -76,6 +78,15 @@ class CellColours {
   std::uint32_t picture_ = 0;
 };
 
+// A further surface's heights and what is worked out from them, kept from
+// one picture to the next as the formula field's are by the drawing's owner.
+struct FurtherScratch {
+  SurfaceHeights heights;
+  ProjectedGrid grid;
+  LevelCache levels;
+  HeightRangeCache heightRange;
+};
+
 // Buffers kept from one picture to the next, so that frames after the first
 // allocate nothing.
 struct PictureScratch {
@@ -88,6 +99,9 @@ struct PictureScratch {
   std::array<PixelMask, 2> lineMasks;      // the pixels of each family of lines
   // The splits of the surface's cells and of its pixels between two threads.
   TwoThreadBalance cellRows, paintedRows;
+  // Each further surface's, by its place among them (shown or not).
+  std::vector<std::unique_ptr<FurtherScratch>> further;
+  IntersectionCache intersections;
 };
 
 // What the layers of one picture share.
@@ -98,8 +112,29 @@ class PictureContext {
 
   View3D& canvas;  // the raster with its viewport and projection
   const PictureOptions& options;
-  SurfaceHeights& heights;  // the plain lines evaluate them as they go
-  ProjectedGrid& grid;      // each point projected once
+
+  // A surface of the picture: its heights (the plain lines evaluate them as
+  // they go), each point projected once, and what is worked out once from
+  // the heights. Every surface shares the function limits and the grid.
+  struct Surface {
+    SurfaceHeights* heights;
+    ProjectedGrid* grid;
+    LevelCache* levels;
+    HeightRangeCache* heightRange;
+    int number;  // 0 for the formula field's, n for the n-th further one
+  };
+  // The surfaces shown, the formula field's first.
+  std::vector<Surface> surfaces;
+  void AddSurface(FurtherScratch& further, int number) {
+    surfaces.push_back({&further.heights, &further.grid, &further.levels, &further.heightRange,
+                        number});
+  }
+  // The surface that Heights(), Grid(), Point() and Defined() read.
+  void Focus(int surface) { focused_ = surface; }
+  int Focused() const { return focused_; }
+  SurfaceHeights& Heights() const { return *surfaces[focused_].heights; }
+  ProjectedGrid& Grid() const { return *surfaces[focused_].grid; }
+
   DepthBuffer& depth;       // what hides what, once a layer has filled it
   bool hides = false;       // the depth buffer holds the surface's cells
   bool fillsPoints = true;  // the lines' points go into the view's Points buffer
@@ -107,8 +142,7 @@ class PictureContext {
   // layer may draw its parts in any order that gives the same pixels.
   bool drawnWhole = false;
   DepthBuffer& laterDepth;  // the later cells' part, put into depth when done
-  LevelCache& levels;
-  HeightRangeCache& heightRange;
+  IntersectionCache& intersections;
   std::array<CellColours, 2>& cellColours;
   std::array<PixelMask, 2>& lineMasks;
   TwoThreadBalance& cellRows;
@@ -122,12 +156,21 @@ class PictureContext {
   std::optional<HeightRange> drawnHeights, colourScale;
   // The heights of the level lines drawn, which the colour bar marks.
   std::vector<double> levelHeights;
+  // The pairs of surfaces that touch or coincide, said in the status line.
+  std::vector<std::string> meetings;
 
-  int Lines() const { return heights.Lines(); }
-  bool Defined(int i, int k) const { return i < heights.EvaluatedLines() && heights.Defined(i, k); }
-  SpacePoint Point(int i, int k) const { return {heights.X(i), heights.Y(k), heights.Z(i, k)}; }
+  int Lines() const { return Heights().Lines(); }
+  bool Defined(int i, int k) const {
+    return i < Heights().EvaluatedLines() && Heights().Defined(i, k);
+  }
+  SpacePoint Point(int i, int k) const {
+    return {Heights().X(i), Heights().Y(k), Heights().Z(i, k)};
+  }
   // The colour of a segment's mean height on the colour scale.
   PixelColour ColourOf(double mean) const;
+
+ private:
+  int focused_ = 0;
 };
 
 // The mean height of a segment, which gives its colour.
@@ -144,6 +187,9 @@ class PictureLayer {
   // Whether each part is a polyline, after which a Start shows the picture.
   virtual bool DrawsPolylines() const { return false; }
 };
+
+// Whether a further surface is shown beside the formula field's.
+bool FurtherShown(const PictureOptions& options);
 
 // The layers of a picture with these options, in the order they are drawn.
 std::vector<std::unique_ptr<PictureLayer>> LayersFor(const PictureOptions& options);
@@ -163,6 +209,8 @@ std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);
 std::unique_ptr<PictureLayer> LevelLinesLayer();
+// The curves where the surfaces meet.
+std::unique_ptr<PictureLayer> IntersectionLayer();
 // The pinned markers with their values, over everything else.
 std::unique_ptr<PictureLayer> MarkersLayer();
 

@@ -51,7 +51,25 @@ void PlotDrawing::Prepare() {
   context_->fillsPoints = !inOneGo_;
   context_->drawnWhole = inOneGo_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
-  if (options_.NeedsEveryHeightFirst()) heights_.EvaluateLinesBefore(heights_.Lines());
+  // The further surfaces shown, each with the formula field's limits, grid
+  // and parameters; a hidden one keeps its heights for when it shows again.
+  const std::size_t further = std::min(options_.Further.size(), std::size_t(SurfacesMost - 1));
+  if (scratch_.further.size() < further) scratch_.further.resize(further);
+  for (std::size_t n = 0; n < further; ++n) {
+    if (!options_.Further[n].Shown) continue;
+    if (!scratch_.further[n]) scratch_.further[n] = std::make_unique<FurtherScratch>();
+    FurtherScratch& surface = *scratch_.further[n];
+    SurfaceHeights::Source source = SourceOf(fields_, options_);
+    source.Formula = options_.Further[n].Formula;
+    surface.heights.Prepare(source);
+    surface.grid.Reset(surface.heights.Lines(), ViewingDirection(view_));
+    context_->AddSurface(surface, int(n) + 1);
+  }
+  if (options_.NeedsEveryHeightFirst()) {
+    for (const PictureContext::Surface& surface : context_->surfaces) {
+      surface.heights->EvaluateLinesBefore(surface.heights->Lines());
+    }
+  }
   layers_ = LayersFor(options_);
 }
 
@@ -76,12 +94,7 @@ bool PlotDrawing::StepLayers() {
   while (layer_ < layers_.size()) {
     PictureLayer& layer = *layers_[layer_];
     const LayerStep step = layer.DrawNext(*context_);
-    if (step == LayerStep::Failed) {
-      const PointFailure& failure = heights_.Failure();
-      state_ = failure.Fault ? State::Faulted : State::FormulaError;
-      if (failure.Fault) RaiseFault(*failure.Fault);
-      return false;
-    }
+    if (step == LayerStep::Failed) return Fail();
     if (step == LayerStep::Finished) {
       ++layer_;
       if (PictureRecorder* recorder = view_.Recorder()) recorder->LayerEnd();
@@ -91,7 +104,23 @@ bool PlotDrawing::StepLayers() {
       return true;
     }
   }
+  // A surface that failed where no layer met its failure (the filled
+  // surface without its mesh draws the cells before it and stops there).
+  for (std::size_t s = 0; s < context_->surfaces.size(); ++s) {
+    if (context_->surfaces[s].heights->FailedLine()) {
+      context_->Focus(int(s));
+      return Fail();
+    }
+  }
   state_ = State::Done;
+  return false;
+}
+
+// Ends the drawing with the failure of the surface in focus.
+bool PlotDrawing::Fail() {
+  const PointFailure& failure = context_->Heights().Failure();
+  state_ = failure.Fault ? State::Faulted : State::FormulaError;
+  if (failure.Fault) RaiseFault(*failure.Fault);
   return false;
 }
 
@@ -104,12 +133,25 @@ RunOutcome PlotDrawing::Outcome() const {
   outcome.End = state_ == State::Done           ? RunEnd::Done
                 : state_ == State::FormulaError ? RunEnd::FormulaError
                                                 : RunEnd::Stopped;
-  if (state_ == State::FormulaError) {
-    outcome.Error = heights_.Failure().Text();
-    outcome.Failure = heights_.Failure().Error;
+  if (!context_) {
+    outcome.UndefinedPoints = heights_.UndefinedPoints();
+    if (outcome.UndefinedPoints > 0) outcome.FirstUndefined = heights_.FirstUndefined().Text();
+    return outcome;
   }
-  outcome.UndefinedPoints = heights_.UndefinedPoints();
-  if (outcome.UndefinedPoints > 0) outcome.FirstUndefined = heights_.FirstUndefined().Text();
+  if (state_ == State::FormulaError) {
+    const SurfaceHeights& failed = context_->Heights();
+    outcome.Error = failed.Failure().Text();
+    outcome.Failure = failed.Failure().Error;
+    outcome.FailedSurface = context_->surfaces[context_->Focused()].number;
+  }
+  for (const PictureContext::Surface& surface : context_->surfaces) {
+    const int left = surface.heights->UndefinedPoints();
+    if (left > 0 && outcome.UndefinedPoints == 0) {
+      outcome.FirstUndefined = surface.heights->FirstUndefined().Text();
+    }
+    outcome.UndefinedPoints += left;
+  }
+  outcome.Meetings = context_->meetings;
   return outcome;
 }
 

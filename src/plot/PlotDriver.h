@@ -97,6 +97,7 @@ class PlotDrawing {
  private:
   void Prepare();
   bool StepLayers();
+  bool Fail();
 
   View3D& view_;
   const PlotFields fields_;

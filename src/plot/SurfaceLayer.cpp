@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "plot/PictureLayers.h"
+#include "plot/SurfacePalette.h"
 #include "plot/TwoThreads.h"
 #include "view/Viridis.h"
 
@@ -60,6 +61,19 @@ Vector Unit(const Vector& a) {
 
 constexpr PixelColour UpperTint{176, 196, 222};  // a light steel blue
 constexpr PixelColour LowerTint{222, 188, 146};  // a warm sand
+
+// A further surface's tints: its colour half way to white above, and half
+// way to mid grey below.
+struct Tints {
+  PixelColour upper, lower;
+};
+Tints TintsOf(int number) {
+  if (number == 0) return {UpperTint, LowerTint};
+  const PixelColour colour = SurfaceColour(number);
+  const auto towards = [](std::uint8_t value, int to) { return std::uint8_t((value + to) / 2); };
+  return {{towards(colour.red, 255), towards(colour.green, 255), towards(colour.blue, 255)},
+          {towards(colour.red, 128), towards(colour.green, 128), towards(colour.blue, 128)}};
+}
 constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
 constexpr double VectorCellPixels = 3;
 constexpr std::int32_t Ahead = 6;  // pixels
@@ -127,7 +141,15 @@ class Surface : public PictureLayer {
     const PixelRect reached = depth.Reached();
     if (reached.Empty()) return;
     const int lines = context.Lines();
-    const std::size_t cells = std::size_t(lines - 1) * (lines - 1);
+    // A pixel's owner numbers its surface's cells after those of the
+    // surfaces before it.
+    const std::size_t surfaceCells = std::size_t(lines - 1) * (lines - 1);
+    const std::size_t cells = surfaceCells * context.surfaces.size();
+    const bool several = context.surfaces.size() > 1;
+    std::vector<Tints> tints;
+    for (const PictureContext::Surface& surface : context.surfaces) {
+      tints.push_back(TintsOf(surface.number));
+    }
     const Lighting lighting(view);
     view.Image().Materialise();
     // Where the cells outnumber the pixels, a pixel's cell is seldom met
@@ -135,7 +157,10 @@ class Surface : public PictureLayer {
     // it out afresh from heights that are read anyway.
     const bool remember = std::int64_t(cells) < reached.Area();
     const auto colourOf = [&](std::int32_t owner) {
-      return CellColour(context, lighting, owner / (lines - 1), owner % (lines - 1));
+      const std::size_t s = several ? std::size_t(owner) / surfaceCells : 0;
+      const auto cell = std::int32_t(std::size_t(owner) - s * surfaceCells);
+      return CellColour(context, *context.surfaces[s].heights, tints[s], lighting,
+                        cell / (lines - 1), cell % (lines - 1));
     };
     const auto paintRows = [&](CellColours& cache, std::int32_t top, std::int32_t bottom) {
       if (remember) cache.Begin(cells);
@@ -153,9 +178,12 @@ class Surface : public PictureLayer {
             // fine grid each pixel's cell lies elsewhere in memory.
             const std::int32_t next = depth.Owner(end + Ahead, row);
             if (next != DepthBuffer::NoOwner) {
-              const int i = next / (lines - 1), k = next - i * (lines - 1);
-              __builtin_prefetch(context.heights.LineZ(i) + k);
-              __builtin_prefetch(context.heights.LineZ(i + 1) + k);
+              const std::size_t s = several ? std::size_t(next) / surfaceCells : 0;
+              const auto cell = std::int32_t(std::size_t(next) - s * surfaceCells);
+              const int i = cell / (lines - 1), k = cell - i * (lines - 1);
+              const SurfaceHeights& heights = *context.surfaces[s].heights;
+              __builtin_prefetch(heights.LineZ(i) + k);
+              __builtin_prefetch(heights.LineZ(i + 1) + k);
             }
           }
           const PixelColour colour =
@@ -177,11 +205,14 @@ class Surface : public PictureLayer {
     view.NoteDrawn(reached);
   }
 
-  // The cells, or blocks of span x span cells, farthest first.
+  // The cells, or blocks of span x span cells, farthest first. Several
+  // surfaces share the grid: at each place the blocks of all of them, the
+  // farthest first by the depth of their centres (where two cross inside a
+  // block, the vector file shows the nearer whole, the raster at the pixel).
   static void Record(const PictureContext& context, PictureRecorder& recorder) {
     const View3D& view = context.canvas;
-    const int lines = context.Lines(), evaluated = context.heights.EvaluatedLines();
-    const SurfaceHeights& heights = context.heights;
+    const int lines = context.Lines();
+    const SurfaceHeights& heights = context.Heights();
     const double cellWidth =
         std::abs(view.MapKX * (heights.X(lines - 1) - heights.X(0))) / std::max(1, lines - 1);
     const double cellHeight =
@@ -195,55 +226,78 @@ class Surface : public PictureLayer {
     const bool farIsHighI = -towards.x * (heights.X(lines - 1) - heights.X(0)) > 0;
     const bool farIsHighK = -towards.y * (heights.Y(lines - 1) - heights.Y(0)) > 0;
     const Lighting lighting(view);
+    std::vector<Tints> tints;
+    for (const PictureContext::Surface& surface : context.surfaces) {
+      tints.push_back(TintsOf(surface.number));
+    }
     std::vector<int> starts;
     for (int start = 0; start + 1 < lines; start += span) starts.push_back(start);
     const int blocks = int(starts.size());
+    struct Placed {
+      double depth;
+      PicturePolygon polygon;
+    };
+    std::vector<Placed> here;
     for (int a = 0; a < blocks; ++a) {
       const int i = starts[farIsHighI ? blocks - 1 - a : a];
       const int i2 = std::min(i + span, lines - 1);
-      if (i2 >= evaluated) continue;
       for (int b = 0; b < blocks; ++b) {
         const int k = starts[farIsHighK ? blocks - 1 - b : b];
         const int k2 = std::min(k + span, lines - 1);
-        if (!BlockDefined(context, i, i2, k, k2)) continue;
-        PicturePolygon polygon;
-        polygon.corners = 4;
-        const int is[] = {i, i2, i2, i};
-        const int ks[] = {k, k, k2, k2};
-        for (int c = 0; c < 4; ++c) {
-          const PicturePoint p = view.UnroundedPictureOf(context.Point(is[c], ks[c]));
-          polygon.x[c] = p.x;
-          polygon.y[c] = p.y;
+        here.clear();
+        for (std::size_t s = 0; s < context.surfaces.size(); ++s) {
+          const SurfaceHeights& surface = *context.surfaces[s].heights;
+          if (i2 >= surface.EvaluatedLines() || !BlockDefined(surface, i, i2, k, k2)) continue;
+          Placed placed{0, {}};
+          PicturePolygon& polygon = placed.polygon;
+          polygon.corners = 4;
+          const int is[] = {i, i2, i2, i};
+          const int ks[] = {k, k, k2, k2};
+          for (int c = 0; c < 4; ++c) {
+            const SpacePoint point = PointOf(surface, is[c], ks[c]);
+            const PicturePoint p = view.UnroundedPictureOf(point);
+            polygon.x[c] = p.x;
+            polygon.y[c] = p.y;
+            placed.depth += towards.DepthOf(point);
+          }
+          polygon.colour = BlockColour(context, surface, tints[s], lighting, i, i2, k, k2);
+          here.push_back(placed);
         }
-        polygon.colour = BlockColour(context, lighting, i, i2, k, k2);
-        recorder.Polygon(polygon);
+        std::stable_sort(here.begin(), here.end(),
+                         [](const Placed& p, const Placed& q) { return p.depth < q.depth; });
+        for (const Placed& placed : here) recorder.Polygon(placed.polygon);
       }
     }
   }
 
-  static bool BlockDefined(const PictureContext& context, int i1, int i2, int k1, int k2) {
+  static SpacePoint PointOf(const SurfaceHeights& heights, int i, int k) {
+    return {heights.X(i), heights.Y(k), heights.Z(i, k)};
+  }
+
+  static bool BlockDefined(const SurfaceHeights& heights, int i1, int i2, int k1, int k2) {
     for (int i = i1; i <= i2; ++i) {
       for (int k = k1; k <= k2; ++k) {
-        if (!context.Defined(i, k)) return false;
+        if (!heights.Defined(i, k)) return false;
       }
     }
     return true;
   }
 
-  static PixelColour CellColour(const PictureContext& context, const Lighting& lighting, int i,
-                                int k) {
-    return BlockColour(context, lighting, i, i + 1, k, k + 1);
+  static PixelColour CellColour(const PictureContext& context, const SurfaceHeights& heights,
+                                const Tints& tints, const Lighting& lighting, int i, int k) {
+    return BlockColour(context, heights, tints, lighting, i, i + 1, k, k + 1);
   }
 
   // The colour of the cells between lines i1 and i2 and k1 and k2, lit by
   // the normal of its corners' diagonals.
-  static PixelColour BlockColour(const PictureContext& context, const Lighting& lighting, int i1,
-                                 int i2, int k1, int k2) {
-    const SpacePoint p00 = context.Point(i1, k1), p10 = context.Point(i2, k1);
-    const SpacePoint p01 = context.Point(i1, k2), p11 = context.Point(i2, k2);
+  static PixelColour BlockColour(const PictureContext& context, const SurfaceHeights& heights,
+                                 const Tints& tints, const Lighting& lighting, int i1, int i2,
+                                 int k1, int k2) {
+    const SpacePoint p00 = PointOf(heights, i1, k1), p10 = PointOf(heights, i2, k1);
+    const SpacePoint p01 = PointOf(heights, i1, k2), p11 = PointOf(heights, i2, k2);
     Vector normal = Cross(p11 - p00, p01 - p10);
     if (normal.z < 0) normal = Scaled(normal, -1);  // the side facing up
-    if (!context.options.Colour) return lighting.Shade(normal, UpperTint, LowerTint);
+    if (!context.options.Colour) return lighting.Shade(normal, tints.upper, tints.lower);
     const double mean = (p00.z + p10.z + p01.z + p11.z) / 4;
     const PixelColour colour = context.ColourOf(mean);
     return lighting.Shade(normal, colour, Underside(colour));

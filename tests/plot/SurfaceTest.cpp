@@ -702,5 +702,77 @@ TEST(Surface, TheMeshOptionAloneLeavesThePictureAsItWas) {
   }
 }
 
+
+// Surfaces that pass through each other cut at the exact pixel: at every
+// pixel the cell nearest the viewer of either surface shows, by the same
+// brute force over both surfaces' triangles (the second's cells numbered
+// after the first's), and each surface shows somewhere in its own tints.
+TEST(Surface, CrossingSurfacesShowTheNearerAtEveryPixel) {
+  struct Pair {
+    const char* name;
+    const char* first;
+    const char* second;
+    double alfa, beta;
+    int lines;
+  };
+  const Pair pairs[] = {
+      {"paraboloid and plane", "x^2+y^2-2", "0,5*x", 30, 20, 41},
+      {"waves through a tilted plane", "sin(3*x)*y", "x-y/2", 200, 12, 81},
+      {"seen from below", "exp(-x^2-y^2)", "0,3", 40, -25, 41},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    Case c{pair.name, pair.first, pair.alfa, pair.beta};
+    c.lines = pair.lines;
+    PictureOptions options = SurfaceOptions(c, false);
+    options.Further = {{pair.second}};
+    options.Intersections = false;
+    const Drawn run(FieldsOf(c), options);
+    ASSERT_EQ(run.outcome.End, RunEnd::Done);
+    ASSERT_EQ(run.scratch.further.size(), 1u);
+    const SurfaceHeights& second = run.scratch.further[0]->heights;
+    const int width = run.view.Image().Width(), height = run.view.Image().Height();
+    std::vector<Triangle> triangles = TrianglesOf(run.view, run.heights);
+    const std::int32_t cells = (pair.lines - 1) * (pair.lines - 1);
+    for (Triangle t : TrianglesOf(run.view, second)) {
+      t.cell += cells;
+      triangles.push_back(t);
+    }
+    const Expected expected = Nearest(triangles, width, height, 1e-9 * 10);
+    const DepthBuffer& depth = run.scratch.depth;
+    long faults = 0, firstShown = 0, secondShown = 0;
+    std::map<std::int32_t, PixelColour> colours;
+    for (int row = 0; row < height && faults < 5; ++row) {
+      for (int column = 0; column < width && faults < 5; ++column) {
+        const std::size_t at = std::size_t(row) * width + column;
+        const std::int32_t owner = depth.Owner(column, row);
+        if (owner == DepthBuffer::NoOwner) {
+          if (expected.clear[at]) {
+            ADD_FAILURE() << "a hole at " << Where(column, row);
+            ++faults;
+          }
+          continue;
+        }
+        (owner < cells ? firstShown : secondShown) += 1;
+        const std::vector<std::int32_t>& allowed = expected.allowed[at];
+        if (std::find(allowed.begin(), allowed.end(), owner) == allowed.end()) {
+          ADD_FAILURE() << "cell " << owner << " shows at " << Where(column, row)
+                        << ", where the nearest is "
+                        << (allowed.empty() ? std::string("none") : std::to_string(allowed[0]));
+          ++faults;
+        }
+        const PixelColour shown = run.At(column, row);
+        const auto [known, fresh] = colours.insert({owner, shown});
+        if (!fresh && known->second != shown) {
+          ADD_FAILURE() << "cell " << owner << " in two colours at " << Where(column, row);
+          ++faults;
+        }
+      }
+    }
+    EXPECT_GT(firstShown, 1000);
+    EXPECT_GT(secondShown, 1000);
+  }
+}
+
 }  // namespace
 }  // namespace zsurf
