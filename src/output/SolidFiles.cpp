@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "output/CheckedFile.h"
+#include "output/PictureFiles.h"
 
 namespace zsurf {
 
@@ -17,23 +18,35 @@ namespace {
 constexpr std::size_t PieceBytes = std::size_t(1) << 20;
 
 // Gathers the file's bytes and hands them to the checked file a large piece
-// at a time; after the first failure it takes nothing more.
+// at a time, telling the progress how far it has come.
 class SolidOut {
  public:
-  explicit SolidOut(CheckedFile& file) : file_(file) { bytes_.reserve(PieceBytes + 256); }
+  SolidOut(CheckedFile& file, const WriteProgress& progress) : file_(file), progress_(progress) {
+    bytes_.reserve(PieceBytes + 256);
+  }
   std::string& Bytes() { return bytes_; }
-  // Hands the gathered bytes over once there are enough of them (or all
-  // with force); false once the file failed.
-  bool Flush(bool force = false) {
-    if (bytes_.size() < PieceBytes && !force) return true;
+  // Hands the gathered bytes over once there are enough of them, this
+  // fraction of the file made; false once the file failed or the progress
+  // gave up.
+  bool Flush(double done) {
+    if (bytes_.size() < PieceBytes) return true;
+    if (!Write()) return false;
+    stopped_ = progress_ && !progress_(done);
+    return !stopped_;
+  }
+  // Hands over what is left.
+  bool Write() {
     const bool written = file_.write(bytes_.data(), qint64(bytes_.size())) == qint64(bytes_.size());
     bytes_.clear();
     return written;
   }
+  bool Stopped() const { return stopped_; }
 
  private:
   CheckedFile& file_;
+  const WriteProgress& progress_;
   std::string bytes_;
+  bool stopped_ = false;
 };
 
 void PutWord(std::string& bytes, std::uint32_t word) {
@@ -56,7 +69,9 @@ bool WriteStl(SolidOut& out, const SolidMesh& mesh, const std::string& descripti
   header.resize(80, ' ');
   bytes += header;
   PutWord(bytes, std::uint32_t(mesh.Triangles.size()));
-  for (const SolidMesh::Triangle& triangle : mesh.Triangles) {
+  const double all = double(mesh.Triangles.size());
+  for (std::size_t t = 0; t < mesh.Triangles.size(); ++t) {
+    const SolidMesh::Triangle& triangle = mesh.Triangles[t];
     const SolidMesh::Point &a = mesh.Points[triangle[0]], &b = mesh.Points[triangle[1]],
                            &c = mesh.Points[triangle[2]];
     const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
@@ -68,7 +83,7 @@ bool WriteStl(SolidOut& out, const SolidMesh& mesh, const std::string& descripti
       for (const float coordinate : *corner) PutFloat(bytes, coordinate);
     }
     bytes.append(2, '\0');
-    if (!out.Flush()) return false;
+    if (!out.Flush(double(t) / all)) return false;
   }
   return true;
 }
@@ -85,14 +100,15 @@ bool WriteObj(SolidOut& out, const SolidMesh& mesh, const std::string& descripti
   bytes += "# " + std::to_string(mesh.Points.size()) + " points, " +
            std::to_string(mesh.Triangles.size()) + " triangles, " +
            std::to_string(mesh.PieceEnds.size()) + " pieces; colour as r g b after each point\n";
-  for (const SolidMesh::Point& point : mesh.Points) {
+  const double all = double(mesh.Points.size() + mesh.Triangles.size());
+  for (std::size_t p = 0; p < mesh.Points.size(); ++p) {
     bytes += "v ";
-    for (const float coordinate : point) {
+    for (const float coordinate : mesh.Points[p]) {
       PutNumber(bytes, coordinate);
       bytes += ' ';
     }
     bytes += "1 0 0\n";
-    if (!out.Flush()) return false;
+    if (!out.Flush(double(p) / all)) return false;
   }
   std::size_t first = 0;
   for (std::size_t piece = 0; piece < mesh.PieceEnds.size(); ++piece) {
@@ -104,7 +120,7 @@ bool WriteObj(SolidOut& out, const SolidMesh& mesh, const std::string& descripti
         PutNumber(bytes, corner + std::uint64_t(1));
       }
       bytes += '\n';
-      if (!out.Flush()) return false;
+      if (!out.Flush(double(mesh.Points.size() + t) / all)) return false;
     }
     first = mesh.PieceEnds[piece];
   }
@@ -121,13 +137,14 @@ std::optional<SolidFormat> SolidFormatOfFile(const QString& path) {
 }
 
 QString WriteSolid(const QString& path, SolidFormat format, const SolidMesh& mesh,
-                   const std::string& description) {
+                   const std::string& description, const WriteProgress& progress) {
   CheckedFile file(path);
   if (!file.Open()) return file.Error();
-  SolidOut out(file);
+  SolidOut out(file, progress);
   const bool written = format == SolidFormat::Stl ? WriteStl(out, mesh, description)
                                                   : WriteObj(out, mesh, description);
-  if (written && out.Flush(true)) file.Commit();
+  if (out.Stopped()) return WriteStopped;  // the file is dropped, the old one stays
+  if (written && out.Write()) file.Commit();
   return file.Error();
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "output/PictureFiles.h"
 #include "plot/SolidMesh.h"
 
 namespace zsurf {
@@ -21,9 +22,11 @@ enum class SolidFormat { Stl, Obj };
 std::optional<SolidFormat> SolidFormatOfFile(const QString& path);
 
 // Writes the solid; description (such as the formula) goes into the STL's
-// header, cut to its 80 bytes, and into an OBJ's first comment. Returns an
-// empty text when written, else why it could not be.
+// header, cut to its 80 bytes, and into an OBJ's first comment. The
+// progress (if any) is told the fraction written after each large piece and
+// may give up: the file is then as it was and WriteStopped returned.
+// Returns an empty text when written, else why it could not be.
 QString WriteSolid(const QString& path, SolidFormat format, const SolidMesh& mesh,
-                   const std::string& description);
+                   const std::string& description, const WriteProgress& progress = {});
 
 }  // namespace zsurf

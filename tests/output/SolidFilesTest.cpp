@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "FullDisk.h"
 #include "SolidCheck.h"
+#include "output/CheckedFile.h"
 
 namespace zsurf {
 namespace {
@@ -101,6 +105,41 @@ TEST(SolidFiles, AFullDiskLeavesTheOldFile) {
   QTemporaryDir folder;
   EXPECT_EQ(WriteSolid(folder.filePath("none/s.stl"), SolidFormat::Stl, mesh, ""),
             "No such file or directory");
+}
+
+// A write given up half-way leaves the old file; one let through tells its
+// progress rising to the end.
+TEST(SolidFiles, AStoppedWriteLeavesTheOldFile) {
+  SurfaceHeights heights;
+  heights.Prepare({"x*y", {-2, 2, -2, 2}, {}, 161, false});
+  heights.EvaluateLinesBefore(161);
+  const SolidBuild build = BuildSolid(heights, {});
+  ASSERT_TRUE(build.Mesh);
+  QTemporaryDir folder;
+  for (const SolidFormat format : {SolidFormat::Stl, SolidFormat::Obj}) {
+    const QString path = folder.filePath("s");
+    ASSERT_EQ(WriteWholeFile(path, "old"), QString());
+    std::vector<double> told;
+    const auto stopAtOnce = [&](double done) {
+      told.push_back(done);
+      return false;
+    };
+    EXPECT_EQ(WriteSolid(path, format, *build.Mesh, "", stopAtOnce), WriteStopped);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(Contents(path), "old");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s"});
+    told.clear();
+    const auto goOn = [&](double done) {
+      told.push_back(done);
+      return true;
+    };
+    EXPECT_EQ(WriteSolid(path, format, *build.Mesh, "", goOn), QString());
+    EXPECT_GE(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GT(told.front(), 0);
+    EXPECT_LT(told.back(), 1);
+    EXPECT_GT(Contents(path).size(), std::size_t(1) << 20);
+  }
 }
 
 TEST(SolidFiles, TheExtensionChoosesTheFormat) {
