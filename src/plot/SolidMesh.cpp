@@ -241,6 +241,7 @@ std::optional<std::string> SolidBuilder::Place(const SolidRequest& request, Soli
     // tell) stands on a tenth of the limits' longer side.
     if (!(base < zLow_)) base = double(zLow_ - std::max(width, depth) / 10);
   }
+  if (!std::isfinite(base)) return "the base would lie beyond the range of numbers";
   if (!(base < zLow_)) {
     return "the base " + NumberText(base) + " does not lie below the surface's lowest height " +
            NumberText(zLow_);

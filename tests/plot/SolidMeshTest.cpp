@@ -151,6 +151,7 @@ TEST(Solid, IsRefusedWithItsReason) {
       {"x+y", Square, 0, "the base 0 does not lie below the surface's lowest height -4"},
       {"x+y", Square, -4, "the base -4 does not lie below the surface's lowest height -4"},
       {"x+y", {1, 1, -2, 2}, {}, "the function limits enclose no area"},
+      {"10^307*x*8", Square, {}, "the base would lie beyond the range of numbers"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
