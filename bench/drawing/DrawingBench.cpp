@@ -16,6 +16,8 @@
 // Levels/<lines> is the ten level lines of sin(2*x)*cos(3*y), each traced to
 // within 1e-6 of the width, computed afresh from kept heights, as they are
 // once for each set of heights; its counters are the lines' points.
+// Solid/<lines> closes kept heights of sin(x)*cos(y) into a solid; its
+// counters are the solid's triangles and points.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,7 @@
 #include "Drawings.h"
 #include "panel/ControlPanel.h"
 #include "plot/LevelLines.h"
+#include "plot/SolidMesh.h"
 
 namespace zsurf {
 namespace {
@@ -190,6 +193,26 @@ void ComputeLevels(benchmark::State& state) {
   state.counters["lines"] = double(lines);
 }
 
+void BuildSolids(benchmark::State& state) {
+  View3D view;
+  PictureOptions options;
+  options.GridLines = int(state.range(0));
+  SurfaceHeights heights;
+  ProjectedBounds(view, DefaultFields(), options, heights);
+  std::size_t triangles = 0, points = 0;
+  for (auto _ : state) {
+    const SolidBuild build = BuildSolid(heights, {});
+    if (!build.Mesh) {
+      state.SkipWithError(build.Error.c_str());
+      return;
+    }
+    triangles = build.Mesh->Triangles.size();
+    points = build.Mesh->Points.size();
+  }
+  state.counters["triangles"] = double(triangles);
+  state.counters["points"] = double(points);
+}
+
 // Prints as the console does and keeps each case's real time per iteration:
 // the median when repetitions are asked for.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -240,6 +263,10 @@ int main(int argc, char** argv) {
   grids->Unit(benchmark::kMillisecond);
   for (const int lines : zsurf::GridLineChoices) grids->Arg(lines);
   benchmark::RegisterBenchmark(zsurf::Levels, zsurf::ComputeLevels)
+      ->Unit(benchmark::kMillisecond)
+      ->Arg(41)
+      ->Arg(801);
+  benchmark::RegisterBenchmark("Solid", zsurf::BuildSolids)
       ->Unit(benchmark::kMillisecond)
       ->Arg(41)
       ->Arg(801);

@@ -116,7 +116,7 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
   const QCommandLineOption output(
       "output",
       "Draws into the file (.png, .svg or .pdf; .gif with --animate) without a window, and "
-      "ends.",
+      "ends; .stl or .obj write the surface closed into a solid for printing.",
       "file");
   const QCommandLineOption animate(
       "animate",
@@ -131,14 +131,27 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
               "of a second; %1 when not given.")
           .arg(DefaultFrameDelayMs),
       "ms", QString::number(DefaultFrameDelayMs));
+  const QCommandLineOption base(
+      "base",
+      "--output FILE.stl or FILE.obj: the height of the solid's flat base, below the surface; "
+      "by default the lowest height less a tenth of the heights' range.",
+      "z");
+  const QCommandLineOption size(
+      "size",
+      QString("--output FILE.stl or FILE.obj: the solid's longest side in millimetres (%1 to "
+              "%2); %3 when not given.")
+          .arg(SmallestSolidSizeMm)
+          .arg(LargestSolidSizeMm, 0, 'f', 0)
+          .arg(DefaultSolidSizeMm),
+      "mm", QString::number(DefaultSolidSizeMm));
   const QCommandLineOption session(
       "session", "Starts from the session in the file; the options given override it.", "file");
   const QCommandLineOption saveSession(
       "save-session", "Writes the session the options describe into the file, and ends.", "file");
   QCommandLineOption platform("platform", "Qt's window system.", "name");
   platform.setFlags(QCommandLineOption::HiddenFromHelp);
-  options << output << animate << frameDelay << levelsCsv << intersectionsCsv << session
-          << saveSession << platform;
+  options << output << animate << frameDelay << base << size << levelsCsv << intersectionsCsv
+          << session << saveSession << platform;
   parser.addOptions(options);
 
   if (!parser.parse(arguments)) return Failed(parser, parser.errorText());
@@ -237,7 +250,9 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     if (line.output.isEmpty()) return Failed(parser, "--save-session: no file");
     line.action = CommandLine::Action::SaveSession;
   }
-  if (parser.isSet(output)) {
+  const std::optional<SolidFormat> solid =
+      parser.isSet(output) ? SolidFormatOfFile(parser.value(output)) : std::nullopt;
+  if (parser.isSet(output) && !solid) {
     // Refused before the file is touched, as Start refuses it before clearing.
     const PlotFields fields = FieldsOf(line);
     if (const std::optional<ScaleWindowFault> fault =
@@ -269,6 +284,33 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
                                 .arg(MaxFrameDelayMs));
     }
   }
+  for (const QCommandLineOption* option : {&base, &size}) {
+    if (parser.isSet(*option) && (!solid || parser.isSet(animate))) {
+      return Failed(parser,
+                    "--" + option->names().constFirst() + " needs --output FILE.stl or FILE.obj");
+    }
+  }
+  if (parser.isSet(base)) {
+    const QString text = parser.value(base);
+    const FieldReading number = ReadFieldNumber(text.toStdString());
+    if (!number.value) {
+      return Failed(parser, number.outOfRange
+                                ? QString("--base: %1 is out of range").arg(text.trimmed())
+                                : QString("--base: \"%1\" is not a number").arg(text));
+    }
+    line.solidRequest.Base = *number.value;
+  }
+  if (parser.isSet(size)) {
+    const QString text = parser.value(size);
+    const std::optional<double> number = Number(text);
+    if (!number || !(*number >= SmallestSolidSizeMm && *number <= LargestSolidSizeMm)) {
+      return Failed(parser, QString("--size: \"%1\" is not a number of millimetres from %2 to %3")
+                                .arg(text)
+                                .arg(SmallestSolidSizeMm)
+                                .arg(LargestSolidSizeMm, 0, 'f', 0));
+    }
+    line.solidRequest.SizeMm = *number;
+  }
   if (parser.isSet(output)) {
     line.output = parser.value(output);
     const bool gif = QFileInfo(line.output).suffix().toLower() == "gif";
@@ -278,11 +320,14 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     }
     if (gif && !line.animation) {
       return Failed(parser, "--output: \"" + line.output +
-                                "\" does not end in .png, .svg or .pdf (a .gif needs --animate)");
+                                "\" does not end in .png, .svg, .pdf, .stl or .obj (a .gif needs "
+                                "--animate)");
     }
+    line.solid = solid;
     const std::optional<PictureFormat> format = FormatOfFile(line.output);
-    if (!line.animation && (line.output.isEmpty() || !format)) {
-      return Failed(parser, "--output: \"" + line.output + "\" does not end in .png, .svg or .pdf");
+    if (!line.animation && !solid && (line.output.isEmpty() || !format)) {
+      return Failed(parser, "--output: \"" + line.output +
+                                "\" does not end in .png, .svg, .pdf, .stl or .obj");
     }
     line.format = format.value_or(PictureFormat::Png);
     line.action = CommandLine::Action::Draw;

@@ -4,8 +4,9 @@
 // draws without any window, --session, which starts from a session file (the
 // options given with it override its lines), and --save-session, which writes
 // the session the options describe without any window, and --animate, which
-// draws Play's walk of t into a GIF with --output. Parsing is apart from start-up so that it
-// can be tested without a display.
+// draws Play's walk of t into a GIF with --output; --output FILE.stl or
+// FILE.obj writes the surface closed into a solid, with --base and --size.
+// Parsing is apart from start-up so that it can be tested without a display.
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 #include "output/AnimationFiles.h"
 #include "output/PictureFiles.h"
+#include "output/SolidFiles.h"
 #include "plot/DrawingInputs.h"
 #include "plot/PanelFieldId.h"
 #include "plot/PictureOptions.h"
@@ -42,6 +44,9 @@ struct CommandLine {
   // Draw with --animate: the frames' t, the output a GIF; and each frame's time.
   std::optional<AnimationRange> animation;
   int frameDelayMs = DefaultFrameDelayMs;
+  // Draw into a .stl or .obj: the solid's format, and its base and size.
+  std::optional<SolidFormat> solid;
+  SolidRequest solidRequest;
   std::optional<QString> levelsCsv;  // where the level lines' vertices go
   std::optional<QString> intersectionsCsv;  // where the surfaces' curves go
   std::optional<QString> platform;   // -platform, which Qt reads itself
@@ -54,8 +59,8 @@ QString ZsurfVersion();
 // .zsurf is a session, as with --session; a session file that cannot be read
 // or is refused is an Error naming the file and the line. A malformed number or one
 // out of range (by the fields' own rule), an unknown grid, an unknown
-// extension of --output or an option given twice is an Error, like an unknown
-// option.
+// extension of --output, --base or --size without a solid's --output, or an
+// option given twice is an Error, like an unknown option.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The session file's text for the line's fields and options.

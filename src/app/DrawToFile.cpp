@@ -114,6 +114,7 @@ void PrintFormulaPlace(const std::string& formula, const FormulaError& error) {
 }
 
 int DrawToFile(const char* program, const CommandLine& line) {
+  if (line.solid) return SolidToFile(line);
   qInstallMessageHandler(OnlySevereMessages);
   Application application(program);
   View3D view;

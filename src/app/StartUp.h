@@ -19,6 +19,13 @@ namespace zsurf {
 // error), or the file could not be written.
 int DrawToFile(const char* program, const CommandLine& line);
 
+// With --output FILE.stl or FILE.obj: the surface closed into a solid (see
+// SolidMesh.h), written into the file. Returns 0, or 1 when the formula's
+// message or a fault stops the heights (the message and its place on
+// standard error), when there is no sound solid (why, on standard error), or
+// when the file could not be written; in each case nothing is written.
+int SolidToFile(const CommandLine& line);
+
 // With --levels-csv: writes the level lines of the command line's fields into
 // the file. Returns 0, or 1 when the formula's message or a fault stops the
 // heights (the message on standard error, nothing written) or the file could

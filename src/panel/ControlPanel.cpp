@@ -255,6 +255,7 @@ void TControl_Panel::BuildMenus() {
   file->addAction("&Copy picture", QKeySequence::Copy, this, &TControl_Panel::CopyPicture);
   file->addAction("&Save picture...", QKeySequence::Save, this, &TControl_Panel::SavePicture);
   file->addAction("Save &animation...", this, &TControl_Panel::SaveAnimation);
+  file->addAction("E&xport solid...", this, &TControl_Panel::ExportSolid);
   file->addAction("&Print...", QKeySequence::Print, this, &TControl_Panel::PrintPicture);
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, &TControl_Panel::Exit);

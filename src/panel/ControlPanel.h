@@ -212,6 +212,10 @@ class TControl_Panel : public QWidget {
   void SaveAnimation();
   bool SaveAnimationAs(const QString& path, const PlotFields& fields, double to, int frames,
                        int delayMs);
+  // The surface on show closed into a solid with the default base and size,
+  // into an STL or an OBJ.
+  void ExportSolid();
+  bool ExportSolidAs(const QString& path, const PlotFields& fields, const PictureOptions& options);
   void PaintShownPicture(QPainter& painter);
 
   std::unique_ptr<Ui::TControl_Panel> ui_;

@@ -150,8 +150,8 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--levels", "201"}, "--levels: \"201\" is not 1 to 200"},
       {{"--levels", "many"}, "unexpected argument: many"},
       {{"--levels", "--levels", "5"}, "--levels is given more than once"},
-      {{"--output", "picture.gif"}, "does not end in .png, .svg or .pdf"},
-      {{"--output", "picture"}, "does not end in .png, .svg or .pdf"},
+      {{"--output", "picture.gif"}, "does not end in .png, .svg, .pdf, .stl or .obj"},
+      {{"--output", "picture"}, "does not end in .png, .svg, .pdf, .stl or .obj"},
       {{"--output", ""}, "--output"},
       {{"stray"}, "unexpected argument: stray"},
       {{"--animate", "0:1:5"}, "--animate needs --output FILE.gif"},
@@ -169,6 +169,21 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
        "--frame-delay: \"-5\" is not a whole number of milliseconds from 0 to 655350"},
       {{"--animate", "0:1:3", "--output", "a.gif", "--frame-delay", "655351"}, "--frame-delay"},
       {{"--animate", "0:1:3", "--output", "a.gif", "--frame-delay", "1.5"}, "--frame-delay"},
+      // A solid's options beside anything but a solid.
+      {{"--base", "0"}, "--base needs --output FILE.stl or FILE.obj"},
+      {{"--base", "0", "--output", "a.png"}, "--base needs --output FILE.stl or FILE.obj"},
+      {{"--size", "50", "--output", "a.svg"}, "--size needs --output FILE.stl or FILE.obj"},
+      {{"--size", "50", "--save-session", "a.zsurf"}, "--size needs --output"},
+      {{"--base", "0", "--animate", "0:1:3", "--output", "a.gif"}, "--base needs --output"},
+      {{"--animate", "0:1:3", "--output", "a.stl"}, "\"a.stl\" does not end in .gif"},
+      {{"--output", "a.stl", "--base", "low"}, "--base: \"low\" is not a number"},
+      {{"--output", "a.stl", "--base", "-1e400"}, "--base: -1e400 is out of range"},
+      {{"--output", "a.obj", "--size", "0"},
+       "--size: \"0\" is not a number of millimetres from 0.001 to 1000000"},
+      {{"--output", "a.obj", "--size", "-5"}, "--size: \"-5\""},
+      {{"--output", "a.obj", "--size", "1000001"}, "--size: \"1000001\""},
+      {{"--output", "a.obj", "--size", "big"}, "--size: \"big\""},
+      {{"--output", "a.stl", "--size", "5", "--size", "6"}, "--size is given more than once"},
       // An option given twice, under any of its names, would leave one unused.
       {{"--output", "a.png", "--output", "b.png"}, "--output is given more than once"},
       {{"--output=a.png", "--output", "a.png"}, "--output is given more than once"},
@@ -206,6 +221,35 @@ TEST(CommandLine, AnimateTakesItsRangeAndDelay) {
   EXPECT_EQ(plain.action, CommandLine::Action::Draw) << plain.text.toStdString();
   EXPECT_EQ(plain.frameDelayMs, DefaultFrameDelayMs);
   EXPECT_FALSE(Parse({"--output", "a.png"}).animation);
+}
+
+// A solid's file, base and size; the scale window, which a solid does not
+// use, is not checked for it.
+TEST(CommandLine, ASolidTakesItsBaseAndSize) {
+  const struct {
+    QStringList arguments;
+    SolidFormat format;
+    std::optional<double> base;
+    double size;
+  } cases[] = {
+      {{"--output", "h.stl"}, SolidFormat::Stl, {}, DefaultSolidSizeMm},
+      {{"--output", "h.OBJ", "--base", " -0,25 ", "--size", "42.5"}, SolidFormat::Obj, -0.25, 42.5},
+      {{"--base=-3", "--output", "h.stl", "--size", "0.001", "--grid", "81", "--gaps"},
+       SolidFormat::Stl,
+       -3,
+       0.001},
+      {{"--output", "h.stl", "--x1", "3", "--x2", "-3"}, SolidFormat::Stl, {}, DefaultSolidSizeMm},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandLine line = Parse(c.arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::Draw) << line.text.toStdString();
+    EXPECT_EQ(line.solid, c.format);
+    EXPECT_EQ(line.solidRequest.Base, c.base);
+    EXPECT_EQ(line.solidRequest.SizeMm, c.size);
+    EXPECT_FALSE(line.animation);
+  }
+  EXPECT_EQ(Parse({"--output", "a.png"}).solid, std::nullopt);
 }
 
 // One form of each option in --help, the one the README and the man page

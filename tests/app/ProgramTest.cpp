@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "GifFrames.h"
 #include "PanelWindow.h"
 #include "PictureProbes.h"
+#include "SolidCheck.h"
 #include "app/CommandLine.h"
 #include "app/StartUp.h"
 
@@ -483,6 +485,8 @@ TEST(Program, AFullDiskLosesNothing) {
       {"p.svg", {"--surface", "--box", "--output", "@"}},
       {"p.pdf", {"--output", "@"}},
       {"a.gif", {"--animate", "0:1:3", "--output", "@"}},
+      {"s.stl", {"--output", "@"}},
+      {"s.obj", {"--formula", "x*y", "--grid", "81", "--output", "@"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -504,6 +508,106 @@ TEST(Program, AFullDiskLosesNothing) {
   }
 }
 
+// --output FILE.stl and FILE.obj: the surface closed into a solid that a
+// slicer reads as closed (each edge of two triangles running along it in
+// opposite directions, the points shared by their coordinates), facing
+// outwards, in as many parts as the surface has pieces, its longest side
+// the size asked for.
+TEST(Program, ASolidIsClosedAndOfTheSizeAsked) {
+  QTemporaryDir folder;
+  const struct {
+    QStringList arguments;
+    std::size_t parts;
+    double size;
+    QString err;
+  } cases[] = {
+      {{"--formula", "x+y"}, 1, 100, ""},
+      {{"--formula", "x^2+y^2", "--grid", "81", "--size", "50"}, 1, 50, ""},
+      {{"--formula", "sqrt(x^2+y^2-1)", "--gaps", "--base", "-0,25"},
+       1,
+       100,
+       "[0-9]+ points undefined: Záporný argument odmocniny\n"},
+      {{"--formula", "sqrt(x^2-1)", "--gaps", "--bx1", "-3", "--bx2", "3", "--size", "120.5"},
+       2,
+       120.5,
+       "[0-9]+ points undefined: .*\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"s.stl", "s.obj"}) {
+      SCOPED_TRACE(c.arguments.join(' ').toStdString() + " " + name);
+      const QString path = folder.filePath(name);
+      const Ran run = Zsurf(QStringList{"--output", path} + c.arguments);
+      EXPECT_EQ(run.code, 0);
+      EXPECT_TRUE(QRegularExpression("\\A(?:" + c.err + ")\\z").match(run.err).hasMatch())
+          << run.err.toStdString();
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const std::string bytes = file.readAll().toStdString();
+      std::size_t normalsAgainst = 0;
+      const ReadSolid read =
+          path.endsWith(".stl") ? ReadBinaryStl(bytes, &normalsAgainst) : ReadObj(bytes);
+      ASSERT_EQ(read.error, "");
+      EXPECT_EQ(normalsAgainst, 0u);
+      const SolidFacts facts = CheckSolid(read.points, read.triangles);
+      EXPECT_GT(read.triangles.size(), 2u * 40 * 20);
+      EXPECT_EQ(facts.edgesNotTwice, 0u);
+      EXPECT_EQ(facts.edgesSameWay, 0u);
+      EXPECT_EQ(facts.zeroArea, 0u);
+      EXPECT_EQ(facts.parts, c.parts);
+      EXPECT_GT(facts.volume, 0);
+      float longest = 0;
+      for (int d = 0; d < 3; ++d) longest = std::max(longest, facts.high[d] - facts.low[d]);
+      EXPECT_NEAR(longest, c.size, c.size * 1e-6);
+    }
+  }
+}
+
+// A solid that cannot be made or written writes nothing, and a file of that
+// name stays byte for byte as it was: a formula message (with its place, as
+// --output gives it), no cell with four defined corners, a base that is not
+// below the surface, a folder that is not there.
+TEST(Program, ASolidThatFailsWritesNothing) {
+  QTemporaryDir folder;
+  const QString old = "an older file, which must stay as it is\n";
+  const struct {
+    QStringList arguments;
+    QString err;  // a pattern of the whole of standard error; @ is the file
+  } cases[] = {
+      {{"--formula", "ln(x)"}, "Nepřípustný argument logaritmu\nln\\(x\\)\n\\^\\^\n"},
+      {{"--formula", "x+", "--gaps"}, "Chybný výraz\nx\\+\n \\^\n"},
+      {{"--formula", "exp(800*x)"}, "Floating point overflow\\.\n"},
+      {{"--formula", "sqrt(0-x^2-y^2)", "--gaps"},
+       "1680 points undefined: Záporný argument odmocniny\nzsurf: the surface has no cell with "
+       "four defined corners; @ was not written\n"},
+      {{"--formula", "x*y", "--base", "-3"},
+       "zsurf: the base -3 does not lie below the surface's lowest height -4; @ was not "
+       "written\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"s.stl", "s.obj"}) {
+      SCOPED_TRACE(c.arguments.join(' ').toStdString() + " " + name);
+      const QString path = folder.filePath(name);
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old.toUtf8());
+      file.close();
+      const Ran run = Zsurf(QStringList{"--output", path} + c.arguments);
+      EXPECT_EQ(run.code, 1);
+      QString err = c.err;
+      err.replace("@", QRegularExpression::escape(path));
+      EXPECT_TRUE(QRegularExpression("\\A(?:" + err + ")\\z").match(run.err).hasMatch())
+          << run.err.toStdString();
+      EXPECT_EQ(Contents(path), old.toUtf8());
+      EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+      QFile::remove(path);
+    }
+  }
+  const QString missing = folder.filePath("missing/s.stl");
+  const Ran run = Zsurf({"--output", missing});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "zsurf: cannot write " + missing + ": No such file or directory\n");
+}
+
 // The level lines' file is written only for a formula that draws: a message
 // that stops the heights is given, with its place, and nothing is written,
 // display or none.
@@ -520,7 +624,8 @@ TEST(Program, LevelLinesOfAFormulaWithAMessageWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula.toStdString());
-    for (const QStringList& more : {QStringList{}, QStringList{"--output", folder.filePath("p.png")}}) {
+    for (const QStringList& more :
+         {QStringList{}, QStringList{"--output", folder.filePath("p.png")}}) {
       const Ran run = Zsurf(QStringList{"--formula", c.formula, "--levels-csv", csv} + more);
       EXPECT_EQ(run.code, 1);
       EXPECT_TRUE(run.err.startsWith(c.err)) << run.err.toStdString();

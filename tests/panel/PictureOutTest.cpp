@@ -1,12 +1,15 @@
 // The picture out of the view window: the clipboard, the saved PNG, SVG and
-// PDF, printing, a save that fails, and the Help menu's windows.
+// PDF, printing, a save that fails, the solid of the surface on show, and
+// the Help menu's windows.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPrintDialog>
@@ -22,6 +25,8 @@
 #include "PanelWindow.h"
 #include "PictureProbes.h"
 #include "output/PictureFiles.h"
+#include "output/SolidFiles.h"
+#include "plot/SolidMesh.h"
 
 namespace zsurf {
 namespace {
@@ -50,10 +55,42 @@ class PictureOut : public ControlPanel {
     Action(View().FileMenu(), "&Save picture...")->trigger();
     EXPECT_TRUE(dialog.answered);
   }
+  // Export solid..., answering its file dialog as SaveThroughDialog does.
+  void ExportThroughDialog(const QString& path, const QString& filter = {}) {
+    const NextDialog<QFileDialog> dialog([&](QFileDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Export solid");
+      if (!filter.isEmpty()) dialog.selectNameFilter(filter);
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+      dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    Action(View().FileMenu(), "E&xport solid...")->trigger();
+    EXPECT_TRUE(dialog.answered);
+  }
   QString Path(const char* name) const { return folder.filePath(name); }
 
   QTemporaryDir folder;
 };
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The solid of a surface with the default base and size, written by the
+// core alone.
+QByteArray SolidBytes(const QString& path, const std::string& formula,
+                      const PictureOptions& options) {
+  const PlotFields fields = DefaultFields();
+  SurfaceHeights heights;
+  heights.Prepare({formula, fields.Limits, fields.Parameters, options.GridLines, options.Gaps});
+  heights.EvaluateLinesBefore(options.GridLines);
+  const SolidBuild build = BuildSolid(heights, {});
+  EXPECT_TRUE(build.Mesh) << build.Error;
+  if (!build.Mesh) return {};
+  EXPECT_EQ(WriteSolid(path, *SolidFormatOfFile(path), *build.Mesh, "z = " + formula), "");
+  return FileBytes(path);
+}
 
 TEST_F(PictureOut, CopyPutsTheRasterOnTheClipboard) {
   Type("EditRov", "sin(3*x)*cos(y)");
@@ -177,6 +214,78 @@ TEST_F(PictureOut, AFailedSaveSaysSoAndLeavesNoFile) {
     EXPECT_PRED_FORMAT2(SamePixels, Raster(), shown);
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList{"regular"});
+}
+
+// Export solid writes the surface on show (not the formula typed since),
+// with its grid and gaps, as the core closes it; the filter chooses the
+// format of a name without an extension.
+TEST_F(PictureOut, ExportSolidWritesTheSurfaceOnShow) {
+  const struct {
+    const char* formula;
+    bool gaps;
+    const char* name;
+    const char* filter;
+    const char* written;
+  } cases[] = {
+      {"x^2+y^2", false, "bowl.stl", nullptr, "bowl.stl"},
+      {"sqrt(x^2-1)", true, "two", "OBJ solid with colours (*.obj)", "two.obj"},
+      {"sin(x)*y", false, "wave.STL", nullptr, "wave.STL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    PictureOptions options = panel.Options();
+    options.Gaps = c.gaps;
+    options.GridLines = 81;
+    panel.SetOptions(options);
+    Type("EditRov", c.formula);
+    ClickStart();
+    Type("EditRov", "x*y");  // typed, not drawn
+    NextMessageBox none;
+    ExportThroughDialog(Path(c.name), c.filter ? c.filter : QString());
+    EXPECT_FALSE(none.seen) << none.text.toStdString();
+    const QString written = Path(c.written);
+    const QString expected = Path("expected.") + QFileInfo(written).suffix().toLower();
+    const QByteArray bytes = FileBytes(written);
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes, SolidBytes(expected, c.formula, options));
+  }
+}
+
+TEST_F(PictureOut, AFailedExportSaysWhy) {
+  QFile regular(Path("regular"));
+  ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+  regular.close();
+  const struct {
+    const char* formula;
+    bool gaps;
+    QString path;
+    QString says;
+  } cases[] = {
+      {"x*y", false, Path("missing/s.stl"), "No such file or directory"},
+      {"x*y", false, Path("regular/s.obj"), "Not a directory"},
+      {"x*y", false, Path("s.png"), "zsurf writes solids as .stl and .obj files"},
+      {"sqrt(0-1)", true, Path("s.stl"), "the surface has no cell with four defined corners"},
+      {"ln(x)", false, Path("s.stl"),
+       "the surface's heights end in \"Nepřípustný argument logaritmu\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString() + " " + c.formula);
+    PictureOptions options = panel.Options();
+    options.Gaps = c.gaps;
+    panel.SetOptions(options);
+    Type("EditRov", c.formula);
+    {
+      NextMessageBox startMessage;  // ln(x) ends the drawing with its message
+      ClickStart();
+    }
+    NextMessageBox report;
+    ExportThroughDialog(c.path);
+    EXPECT_TRUE(report.seen);
+    EXPECT_EQ(report.icon, QMessageBox::Critical);
+    EXPECT_EQ(report.text, "The solid could not be saved as " + c.path + ":\n" + c.says + ".");
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"regular"});
 }
 
