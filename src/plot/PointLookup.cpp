@@ -315,4 +315,23 @@ std::string SurfacePointText(const std::optional<SurfacePointUnder>& point) {
   return lines[0] + ", " + lines[1] + ", " + lines[2];
 }
 
+std::optional<SurfacesPointUnder> SurfacesPointFinder::At(
+    const View3D& view, const std::vector<const SurfaceHeights*>& surfaces, double column,
+    double row) {
+  if (finders_.size() < surfaces.size()) finders_.resize(surfaces.size());
+  const ViewingDirection towards(view);
+  std::optional<SurfacesPointUnder> nearest;
+  double nearestDepth = 0;
+  for (std::size_t s = 0; s < surfaces.size(); ++s) {
+    const std::optional<SurfacePointUnder> point = finders_[s].At(view, *surfaces[s], column, row);
+    if (!point) continue;
+    const double depth = towards.DepthOf({point->x, point->y, point->z});
+    if (!nearest || depth > nearestDepth) {
+      nearest = SurfacesPointUnder{s, *point};
+      nearestDepth = depth;
+    }
+  }
+  return nearest;
+}
+
 }  // namespace zsurf

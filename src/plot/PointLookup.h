@@ -75,6 +75,23 @@ class SurfacePointFinder {
   std::vector<Span> spans_;
 };
 
+// The point under a picture point of whichever of several surfaces lies
+// nearest the viewer there, and which surface that is (its place in the
+// list asked about).
+struct SurfacesPointUnder {
+  std::size_t surface = 0;
+  SurfacePointUnder point;
+};
+class SurfacesPointFinder {
+ public:
+  std::optional<SurfacesPointUnder> At(const View3D& view,
+                                       const std::vector<const SurfaceHeights*>& surfaces,
+                                       double column, double row);
+
+ private:
+  std::vector<SurfacePointFinder> finders_;  // one a surface, by place
+};
+
 // "x = …, y = …, z = …", each number the shortest that reads back exactly;
 // "—" for nothing.
 std::string SurfacePointText(const std::optional<SurfacePointUnder>& point);

@@ -14,6 +14,7 @@
 #include "Drawings.h"
 #include "plot/Intersections.h"
 #include "plot/PlotDriver.h"
+#include "plot/PointLookup.h"
 #include "plot/SurfacePalette.h"
 
 namespace zsurf {
@@ -281,6 +282,32 @@ TEST(SeveralSurfaces, ASolidSurfaceWithoutMeshStillReportsItsError) {
   EXPECT_EQ(picture.outcome.End, RunEnd::FormulaError);
   EXPECT_EQ(picture.outcome.FailedSurface, 0);
   EXPECT_FALSE(picture.outcome.Error.empty());
+}
+
+// The readout names the surface nearest the viewer under the pointer: of
+// two parallel planes, the upper seen from above and the lower from below.
+TEST(SeveralSurfaces, ThePointUnderThePointerIsOnTheNearestSurface) {
+  for (const double beta : {40.0, -40.0}) {
+    SCOPED_TRACE(beta);
+    PlotFields fields = DefaultFields();
+    fields.Formula = "0";
+    fields.Beta = beta;
+    PictureOptions options;
+    options.Further = {{"1"}};
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    PictureScratch scratch;
+    DrawSurface(view, fields, options, heights, nullptr, &scratch);
+    const std::vector<const SurfaceHeights*> surfaces = {&heights, &scratch.further[0]->heights};
+    SurfacesPointFinder finder;
+    // The middle of the picture lies on both planes' projections.
+    const PicturePoint middle = view.UnroundedPictureOf({0, 0, 0.5});
+    const std::optional<SurfacesPointUnder> under = finder.At(view, surfaces, middle.x, middle.y);
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->surface, beta > 0 ? 1u : 0u);
+    EXPECT_EQ(under->point.z, beta > 0 ? 1 : 0);
+  }
 }
 
 }  // namespace
