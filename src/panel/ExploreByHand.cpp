@@ -100,7 +100,8 @@ void TControl_Panel::Fit() {
   const std::optional<PlotFields> fields = ReadFields();
   if (!fields) return;
   try {
-    const std::optional<PlaneBounds> bounds = ProjectedBounds(*Draw3D, *fields, options_, heights_);
+    const std::optional<PlaneBounds> bounds =
+        ProjectedBounds(*Draw3D, *fields, options_, heights_, &scratch_);
     if (!bounds) {
       RequestFrame();  // nothing to fit: the frame shows why
       return;

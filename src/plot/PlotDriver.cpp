@@ -21,6 +21,24 @@ PictureScratch& SharedScratch() {
 
 }  // namespace
 
+std::vector<std::pair<FurtherScratch*, int>> PrepareFurther(PictureScratch& scratch,
+                                                            const PlotFields& fields,
+                                                            const PictureOptions& options) {
+  std::vector<std::pair<FurtherScratch*, int>> shown;
+  const std::size_t further = std::min(options.Further.size(), std::size_t(SurfacesMost - 1));
+  if (scratch.further.size() < further) scratch.further.resize(further);
+  for (std::size_t n = 0; n < further; ++n) {
+    if (!options.Further[n].Shown) continue;
+    if (!scratch.further[n]) scratch.further[n] = std::make_unique<FurtherScratch>();
+    FurtherScratch& surface = *scratch.further[n];
+    SurfaceHeights::Source source = SourceOf(fields, options);
+    source.Formula = options.Further[n].Formula;
+    surface.heights.Prepare(source);
+    shown.emplace_back(&surface, int(n) + 1);
+  }
+  return shown;
+}
+
 PlotDrawing::PlotDrawing(View3D& view, const PlotFields& fields, const PictureOptions& options,
                          SurfaceHeights& heights, PictureScratch* scratch)
     : view_(view),
@@ -51,19 +69,9 @@ void PlotDrawing::Prepare() {
   context_->fillsPoints = !inOneGo_;
   context_->drawnWhole = inOneGo_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
-  // The further surfaces shown, each with the formula field's limits, grid
-  // and parameters; a hidden one keeps its heights for when it shows again.
-  const std::size_t further = std::min(options_.Further.size(), std::size_t(SurfacesMost - 1));
-  if (scratch_.further.size() < further) scratch_.further.resize(further);
-  for (std::size_t n = 0; n < further; ++n) {
-    if (!options_.Further[n].Shown) continue;
-    if (!scratch_.further[n]) scratch_.further[n] = std::make_unique<FurtherScratch>();
-    FurtherScratch& surface = *scratch_.further[n];
-    SurfaceHeights::Source source = SourceOf(fields_, options_);
-    source.Formula = options_.Further[n].Formula;
-    surface.heights.Prepare(source);
-    surface.grid.Reset(surface.heights.Lines(), ViewingDirection(view_));
-    context_->AddSurface(surface, int(n) + 1);
+  for (const auto& [surface, number] : PrepareFurther(scratch_, fields_, options_)) {
+    surface->grid.Reset(surface->heights.Lines(), ViewingDirection(view_));
+    context_->AddSurface(*surface, number);
   }
   if (options_.NeedsEveryHeightFirst()) {
     for (const PictureContext::Surface& surface : context_->surfaces) {
@@ -172,23 +180,32 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
 }
 
 std::optional<PlaneBounds> ProjectedBounds(View3D& view, const PlotFields& fields,
-                                           const PictureOptions& options, SurfaceHeights& heights) {
+                                           const PictureOptions& options, SurfaceHeights& heights,
+                                           PictureScratch* scratch) {
   view.SetProjection(fields.Alfa, fields.Beta);
   heights.Prepare(SourceOf(fields, options));
-  heights.EvaluateLinesBefore(heights.Lines());
+  std::vector<SurfaceHeights*> surfaces = {&heights};
+  if (scratch) {
+    for (const auto& [surface, number] : PrepareFurther(*scratch, fields, options)) {
+      surfaces.push_back(&surface->heights);
+    }
+  }
   std::optional<PlaneBounds> bounds;
-  for (int i = 0; i < heights.EvaluatedLines(); ++i) {
-    for (int k = 0; k < heights.Lines(); ++k) {
-      if (!heights.Defined(i, k)) continue;
-      const PlanePoint p = view.ProjectPoint({heights.X(i), heights.Y(k), heights.Z(i, k)});
-      if (!bounds) {
-        bounds = PlaneBounds{p.u, p.u, p.v, p.v};
-        continue;
+  for (SurfaceHeights* surface : surfaces) {
+    surface->EvaluateLinesBefore(surface->Lines());
+    for (int i = 0; i < surface->EvaluatedLines(); ++i) {
+      for (int k = 0; k < surface->Lines(); ++k) {
+        if (!surface->Defined(i, k)) continue;
+        const PlanePoint p = view.ProjectPoint({surface->X(i), surface->Y(k), surface->Z(i, k)});
+        if (!bounds) {
+          bounds = PlaneBounds{p.u, p.u, p.v, p.v};
+          continue;
+        }
+        bounds->UMin = std::min(bounds->UMin, p.u);
+        bounds->UMax = std::max(bounds->UMax, p.u);
+        bounds->VMin = std::min(bounds->VMin, p.v);
+        bounds->VMax = std::max(bounds->VMax, p.v);
       }
-      bounds->UMin = std::min(bounds->UMin, p.u);
-      bounds->UMax = std::max(bounds->UMax, p.u);
-      bounds->VMin = std::min(bounds->VMin, p.v);
-      bounds->VMax = std::max(bounds->VMax, p.v);
     }
   }
   return bounds;

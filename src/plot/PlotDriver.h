@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/PictureLayers.h"
@@ -130,7 +131,17 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
 struct PlaneBounds {
   double UMin = 0, UMax = 0, VMin = 0, VMax = 0;
 };
+// With a scratch, the further surfaces shown count too, their heights kept
+// in it as a drawing keeps them.
 std::optional<PlaneBounds> ProjectedBounds(View3D& view, const PlotFields& fields,
-                                           const PictureOptions& options, SurfaceHeights& heights);
+                                           const PictureOptions& options, SurfaceHeights& heights,
+                                           PictureScratch* scratch = nullptr);
+
+// The further surfaces the options show, their heights in the scratch
+// prepared for the fields (kept where they already are), each with its
+// number (n for PictureOptions::Further[n - 1]).
+std::vector<std::pair<FurtherScratch*, int>> PrepareFurther(PictureScratch& scratch,
+                                                            const PlotFields& fields,
+                                                            const PictureOptions& options);
 
 }  // namespace zsurf

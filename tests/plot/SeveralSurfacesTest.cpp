@@ -310,5 +310,26 @@ TEST(SeveralSurfaces, ThePointUnderThePointerIsOnTheNearestSurface) {
   }
 }
 
+// Fit spans every surface shown: a plane high above the first widens the
+// bounds upwards, and a hidden one does not.
+TEST(SeveralSurfaces, FitSpansEverySurfaceShown) {
+  PlotFields fields = DefaultFields();
+  fields.Formula = "0";
+  const auto bounds = [&](const std::vector<FurtherSurface>& further) {
+    PictureOptions options;
+    options.Further = further;
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    PictureScratch scratch;
+    return ProjectedBounds(view, fields, options, heights, &scratch);
+  };
+  const auto alone = bounds({}), both = bounds({{"5"}}), hidden = bounds({{"5", false}});
+  ASSERT_TRUE(alone && both && hidden);
+  EXPECT_GT(both->VMax, alone->VMax + 1);
+  EXPECT_EQ(both->VMin, alone->VMin);
+  EXPECT_EQ(hidden->VMax, alone->VMax);
+}
+
 }  // namespace
 }  // namespace zsurf
