@@ -254,8 +254,8 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
     if (commands[i]->isChecked()) checked << commands[i]->text();
     if (!commands[i]->isEnabled()) greyed << commands[i]->text();
   }
-  EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "&Level lines",
-                                  "161 x 161 lines", "About &10 levels"}));
+  EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "&Intersection curves",
+                                  "&Level lines", "161 x 161 lines", "About &10 levels"}));
   EXPECT_EQ(greyed, (QStringList{"&Mesh", "Clear mar&kers"}));
   QApplication::processEvents();
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start
