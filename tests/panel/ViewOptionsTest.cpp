@@ -49,6 +49,7 @@ TEST_F(ControlPanel, TheViewMenuReadsTopToBottom) {
     }
   }
   EXPECT_EQ(texts, (QStringList{"Control &Panel",
+                                "Surf&aces...",
                                 "",
                                 "&Hidden lines",
                                 "&Colour by height",
@@ -56,6 +57,7 @@ TEST_F(ControlPanel, TheViewMenuReadsTopToBottom) {
                                 "&Surface",
                                 "&Mesh",
                                 "&Gaps where undefined",
+                                "&Intersection curves",
                                 "G&rid",
                                 "  41 x 41 lines",
                                 "  81 x 81 lines",
