@@ -155,27 +155,29 @@ TEST_F(ControlPanel, TheMenuMarksTheOptionsSetOnThePanel) {
     EXPECT_EQ(state.checked, checked);
     EXPECT_EQ(state.greyed, greyed);
   };
-  marks({}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
-  marks({.Surface = true}, {"&Surface", "&Mesh", "41 x 41 lines", "About &10 levels"},
+  marks({}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+  marks({.Surface = true}, {"&Surface", "&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"},
         {count, clear});
-  marks({.Surface = true, .Mesh = false}, {"&Surface", "41 x 41 lines", "About &10 levels"},
+  marks({.Surface = true, .Mesh = false}, {"&Surface", "&Intersection curves", "41 x 41 lines", "About &10 levels"},
         {count, clear});
-  marks({.Mesh = false}, {"41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+  marks({.Mesh = false}, {"&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
   marks({.HiddenLines = true, .Box = true, .GridLines = 801},
-        {"&Hidden lines", "&Box and axes", "&Mesh", "801 x 801 lines", "About &10 levels"},
+        {"&Hidden lines", "&Box and axes", "&Mesh", "&Intersection curves", "801 x 801 lines", "About &10 levels"},
         {mesh, count, clear});
   marks(
       {.Colour = true, .Gaps = true, .GridLines = 81},
-      {"&Colour by height", "&Mesh", "&Gaps where undefined", "81 x 81 lines", "About &10 levels"},
+      {"&Colour by height", "&Mesh", "&Gaps where undefined", "&Intersection curves", "81 x 81 lines", "About &10 levels"},
       {mesh, count, clear});
   marks({.Levels = true, .LevelCount = 20},
-        {"&Mesh", "&Level lines", "41 x 41 lines", "About &20 levels"}, {mesh, clear});
+        {"&Mesh", "&Intersection curves", "&Level lines", "41 x 41 lines", "About &20 levels"},
+        {mesh, clear});
   // A count that is none of the choices has an item of its own, checked.
-  marks({.LevelCount = 7}, {"&Mesh", "41 x 41 lines", "About &7 levels"}, {mesh, count, clear});
+  marks({.LevelCount = 7}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &7 levels"}, {mesh, count, clear});
   marks({.Levels = true, .LevelCount = 150},
-        {"&Mesh", "&Level lines", "41 x 41 lines", "About &150 levels"}, {mesh, clear});
-  marks({.Markers = {{0.5, 0.5}}}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {mesh, count});
-  marks({}, {"&Mesh", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+        {"&Mesh", "&Intersection curves", "&Level lines", "41 x 41 lines", "About &150 levels"},
+        {mesh, clear});
+  marks({.Markers = {{0.5, 0.5}}}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count});
+  marks({}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
 }
 
 // The level lines and their count a session holds come back from it, the
