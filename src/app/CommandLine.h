@@ -4,9 +4,8 @@
 // draws without any window, --session, which starts from a session file (the
 // options given with it override its lines), and --save-session, which writes
 // the session the options describe without any window, and --animate, which
-// draws Play's walk of t into a GIF with --output, and --with and
-// --with-hidden, once for each further surface in their order. Parsing is apart from start-up so
-// that it can be tested without a display.
+// draws Play's walk of t into a GIF with --output. Parsing is apart from start-up so that it
+// can be tested without a display.
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +36,9 @@ struct CommandLine {
   // filled it).
   std::set<PanelField> given;
   const QString& Text(PanelField field) const { return fields[IndexOf(field)]; }
+  // The View options; their further surfaces are those of --with and
+  // --with-hidden, given once for each in their order (more than
+  // FurtherSurfacesMost is an Error), which take the place of a session's.
   PictureOptions options;
   QString output;  // Draw: the file; SaveSession: the session file
   PictureFormat format = PictureFormat::Png;
@@ -54,9 +56,8 @@ QString ZsurfVersion();
 // .zsurf is a session, as with --session; a session file that cannot be read
 // or is refused is an Error naming the file and the line. A malformed number or one
 // out of range (by the fields' own rule), an unknown grid, an unknown
-// extension of --output, an option given twice (but --with and --with-hidden)
-// or more than FurtherSurfacesMost further surfaces is an Error, like an
-// unknown option. Further surfaces given here take the place of a session's.
+// extension of --output or an option given twice is an Error, like an unknown
+// option.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The session file's text for the line's fields and options.
