@@ -9,10 +9,15 @@
 #include "output/SessionFiles.h"
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
+#include "plot/Session.h"
 
 namespace zsurf {
 
 namespace {
+
+QString Flag(std::string_view flag) {
+  return QString::fromLatin1(flag.data(), qsizetype(flag.size()));
+}
 
 std::optional<double> Number(const QString& text) {
   return FieldNumber(text.toStdString());
@@ -47,11 +52,13 @@ CommandLine Failed(const QCommandLineParser& parser, const QString& error) {
   return line;
 }
 
-// The first option given more than once, under any of its names.
+// The first option given more than once, under any of its names; the
+// further surfaces' options come once for each surface.
 std::optional<QString> RepeatedOption(const QCommandLineParser& parser,
                                       const QList<QCommandLineOption>& options) {
   std::map<QString, int> seen;
   for (const QString& name : parser.optionNames()) {
+    if (name == Flag(WithFlag) || name == Flag(WithHiddenFlag)) continue;
     for (const QCommandLineOption& option : options) {
       if (!option.names().contains(name)) continue;
       if (++seen[option.names().constLast()] > 1) return option.names().constLast();
@@ -106,6 +113,16 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
         option.flag, QString(option.help).arg(QString::fromStdString(option.AcceptedText())),
         option.valueName, QString::number(PictureOptions{}.*option.member)));
   }
+  const QCommandLineOption with(
+      Flag(WithFlag),
+      QString("A further surface z = f(x,y), drawn beside the formula field's over the same "
+              "limits, grid and parameters; once for each, in their order, at most %1.")
+          .arg(FurtherSurfacesMost),
+      "formula");
+  const QCommandLineOption withHidden(
+      Flag(WithHiddenFlag),
+      "A further surface kept but not drawn, in its place among the --with surfaces.", "formula");
+  options << with << withHidden;
   const QCommandLineOption levelsCsv(
       "levels-csv", "Writes the level lines' vertices into the file as level,x,y lines.", "file");
   const QCommandLineOption intersectionsCsv(
@@ -238,6 +255,21 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     }
     line.options.*option.member = count;
     if (option.Switched() && parser.isSet(option.flag)) line.options.*option.switchMember = true;
+  }
+  // The further surfaces given here take the place of the session's.
+  if (parser.isSet(with) || parser.isSet(withHidden)) {
+    const QStringList shown = parser.values(with), hidden = parser.values(withHidden);
+    qsizetype nextShown = 0, nextHidden = 0;
+    line.options.Further.clear();
+    for (const QString& name : parser.optionNames()) {
+      const bool isShown = name == Flag(WithFlag);
+      if (!isShown && name != Flag(WithHiddenFlag)) continue;
+      if (line.options.Further.size() >= FurtherSurfacesMost) {
+        return Failed(parser, "--" + name + ": " + QString::fromStdString(TooManySurfacesText()));
+      }
+      const QString& formula = isShown ? shown[nextShown++] : hidden[nextHidden++];
+      line.options.Further.push_back({formula.toStdString(), isShown});
+    }
   }
   if (parser.isSet(levelsCsv)) line.levelsCsv = parser.value(levelsCsv);
   if (parser.isSet(intersectionsCsv)) line.intersectionsCsv = parser.value(intersectionsCsv);

@@ -38,6 +38,9 @@ struct CommandLine {
   // filled it).
   std::set<PanelField> given;
   const QString& Text(PanelField field) const { return fields[IndexOf(field)]; }
+  // The View options; their further surfaces are those of --with and
+  // --with-hidden, given once for each in their order (more than
+  // FurtherSurfacesMost is an Error), which take the place of a session's.
   PictureOptions options;
   QString output;  // Draw: the file; SaveSession: the session file
   PictureFormat format = PictureFormat::Png;

@@ -5,6 +5,7 @@
 
 #include "app/StartUp.h"
 #include "formula/PlaceText.h"
+#include "numeric/FloatingPointFault.h"
 #include "plot/GapText.h"
 #include "output/LabelPainter.h"
 
@@ -68,13 +69,21 @@ bool ReportGaps(const PictureDrawing& drawing, const PictureOptions& options,
 }
 
 // The formula message or fault that ended the drawing, with its place in the
-// formula; true when there was one.
-bool ReportEnding(const PictureDrawing& drawing, const PlotFields& fields) {
+// formula and, for a further surface's, which surface; true when there was one.
+bool ReportEnding(const PictureDrawing& drawing, const PlotFields& fields,
+                  const PictureOptions& options) {
   const std::optional<std::string> ending = drawing.Ending();
   if (!ending) return false;
   std::fprintf(stderr, "%s\n", ending->c_str());
-  if (!drawing.Fault && drawing.Outcome.Failure)
-    PrintFormulaPlace(fields.Formula, *drawing.Outcome.Failure);
+  const int further = drawing.Outcome.FailedSurface;
+  const std::optional<FormulaError>& failure = drawing.Outcome.Failure;
+  if (further > 0 && std::size_t(further) <= options.Further.size()) {
+    const std::optional<FormulaError> place =
+        drawing.Fault ? std::nullopt : std::optional<FormulaError>(failure);
+    PrintSurfacePlace(further + 1, options.Further[further - 1].Formula, place);
+  } else if (!drawing.Fault && failure) {
+    PrintFormulaPlace(fields.Formula, *failure);
+  }
   return true;
 }
 
@@ -93,7 +102,7 @@ int AnimateToFile(View3D& view, const PlotFields& fields, const CommandLine& lin
     std::fprintf(stderr, "zsurf: frame %d of %zu, t = %s, ended in a message; %s was not written\n",
                  *outcome.FailedFrame + 1, texts.size(), texts[*outcome.FailedFrame].c_str(),
                  qPrintable(line.output));
-    ReportEnding(outcome.Failure, fields);
+    ReportEnding(outcome.Failure, fields, line.options);
     return 1;
   }
   if (!outcome.WriteError.isEmpty()) {
@@ -111,6 +120,61 @@ void PrintFormulaPlace(const std::string& formula, const FormulaError& error) {
     std::fprintf(stderr, "%s\n", note.c_str());
   }
   std::fputs(CaretUnder(formula, error.Place).c_str(), stderr);
+}
+
+void PrintSurfacePlace(int surface, const std::string& formula,
+                       const std::optional<FormulaError>& error) {
+  const std::string lead = "surface " + std::to_string(surface) + ": ";
+  if (!error) {
+    std::fprintf(stderr, "%s%s\n", lead.c_str(), formula.c_str());
+    return;
+  }
+  if (const std::string note = LengthNote(error->Limit); !note.empty()) {
+    std::fprintf(stderr, "%s\n", note.c_str());
+  }
+  // The formula after the surface's name, the carets under it.
+  const std::string lines = CaretUnder(formula, error->Place);
+  const std::size_t formulaEnd = lines.find('\n') + 1;
+  std::fputs((lead + lines.substr(0, formulaEnd)).c_str(), stderr);
+  std::fputs((std::string(lead.size(), ' ') + lines.substr(formulaEnd)).c_str(), stderr);
+}
+
+namespace {
+
+// What makes the formula itself wrong, whatever its points: the compiler's
+// message, or the evaluator's for a malformed program. A number beyond the
+// double range raises its fault.
+std::optional<FormulaError> FormulaItselfWrong(const std::string& formula) {
+  const CompileResult compiled = CompileFormula(formula);
+  if (compiled.Error) return compiled.Error;
+  return MalformedError(DecodedProgram(compiled.Program));
+}
+
+}  // namespace
+
+int CheckFurtherFormulas(const CommandLine& line) {
+  try {
+    // The formula field's own message is the drawing's to report, first.
+    if (FormulaItselfWrong(line.Text(PanelField::Formula).toStdString())) return 0;
+  } catch (const FloatingPointFault&) {
+    return 0;
+  }
+  const std::vector<FurtherSurface>& further = line.options.Further;
+  for (std::size_t i = 0; i < further.size(); ++i) {
+    if (!further[i].Shown) continue;
+    const int surface = int(i) + 2;
+    try {
+      const std::optional<FormulaError> error = FormulaItselfWrong(further[i].Formula);
+      if (!error) continue;
+      std::fprintf(stderr, "%s\n", std::string(MessageText(error->What)).c_str());
+      PrintSurfacePlace(surface, further[i].Formula, error);
+    } catch (const FloatingPointFault& fault) {
+      std::fprintf(stderr, "%s.\n", fault.what());
+      PrintSurfacePlace(surface, further[i].Formula, std::nullopt);
+    }
+    return 1;
+  }
+  return 0;
 }
 
 int DrawToFile(const char* program, const CommandLine& line) {
@@ -136,7 +200,7 @@ int DrawToFile(const char* program, const CommandLine& line) {
     code = 1;
   }
   if (ReportGaps(drawing, line.options)) code = 1;
-  if (ReportEnding(drawing, fields)) code = 1;
+  if (ReportEnding(drawing, fields, line.options)) code = 1;
   return code;
 }
 

@@ -42,6 +42,21 @@ int WriteIntersectionsCsv(const CommandLine& line);
 // line under the place.
 void PrintFormulaPlace(const std::string& formula, const FormulaError& error);
 
+// Where a further surface's message points, after the message: the note on
+// a formula refused for its length, then "surface N: " and the formula with
+// the caret line under the place; without a place (a fault), the surface's
+// line alone.
+void PrintSurfacePlace(int surface, const std::string& formula,
+                       const std::optional<FormulaError>& error);
+
+// Before --output draws: each shown further surface's formula compiled and
+// its program checked for a missing operand or operator; the first wrong one
+// reported as the formula field's message would be, with the surface's
+// number (surface 2 for the first --with). Returns 0, or 1 once reported.
+// A wrong formula field is left to the drawing to report, first; so are the
+// messages of a point (ln(x)), which the drawing meets.
+int CheckFurtherFormulas(const CommandLine& line);
+
 // Why the windows cannot be shown: the platform requested (-platform, else
 // QT_QPA_PLATFORM, else Qt's default) is not installed, or needs a display
 // that is not there or does not answer. Nothing when they can.

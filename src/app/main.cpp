@@ -14,6 +14,9 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const zsurf::CommandLine line = zsurf::ParseCommandLine(arguments);
   using Action = zsurf::CommandLine::Action;
+  if (line.action == Action::Draw) {
+    if (const int code = zsurf::CheckFurtherFormulas(line)) return code;
+  }
   if (line.action == Action::Draw || line.action == Action::Start) {
     if (const int code = zsurf::WriteLevelsCsv(line)) return code;
     if (const int code = zsurf::WriteIntersectionsCsv(line)) return code;

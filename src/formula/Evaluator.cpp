@@ -726,6 +726,24 @@ double RunDecoded(const DecodedProgram& program, RunFailure& failure,
   return Run(program.steps_.data(), failure, variables);
 }
 
+std::optional<FormulaError> MalformedError(const DecodedProgram& program) {
+  for (const DecodedStep& step : program.steps_) {
+    const auto operation = static_cast<Operation>(step.Operation);
+    const FormulaPlace place = program.places_[step.Token];
+    if (operation == Operation::Finish) return std::nullopt;
+    if (operation == Operation::FinishWithExtras) {
+      return FormulaError{Message::MalformedExpression, place};
+    }
+    if (operation == Operation::Stop) {
+      // A step that always stops: every run ends there, on its message.
+      const auto message = static_cast<Message>(step.Whole);
+      if (!IsMalformed(message)) return std::nullopt;
+      return FormulaError{message, place};
+    }
+  }
+  return std::nullopt;
+}
+
 EvaluationResult EvaluateFormula(const PostfixProgram& program, const FormulaVariables& variables) {
   std::array<DecodedStep, ProgramSize> steps;  // written before it is read
   Decode(program, steps.data());

@@ -137,6 +137,12 @@ struct RunFailure {
 
 class DecodedProgram;
 
+// Where every run of the program stops because the formula itself is
+// malformed (see IsMalformed below), found without running it: the message
+// and place an evaluation gives there. Nothing when a run can end with a
+// value or stops first on a message of its point.
+std::optional<FormulaError> MalformedError(const DecodedProgram& program);
+
 // Runs a decoded program: its value, and failure written where it stops on a
 // message. Use EvaluateFormula.
 double RunDecoded(const DecodedProgram& program, RunFailure& failure,
@@ -160,6 +166,7 @@ class DecodedProgram {
                            const FormulaVariables& variables);
   friend EvaluationResult EvaluateFormula(const DecodedProgram& program,
                                           const FormulaVariables& variables);
+  friend std::optional<FormulaError> MalformedError(const DecodedProgram& program);
   std::array<DecodedStep, ProgramSize> steps_;
   // The place of each step's failure, by the token of the step.
   std::array<FormulaPlace, ProgramSize> places_;

@@ -15,14 +15,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResource>
-#include <QToolTip>
-#include <QValidator>
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <utility>
 
 #include "formula/Messages.h"
+#include "formula/PlaceText.h"
 #include "numeric/FloatingPointFault.h"
 #include "panel/FieldText.h"
 #include "panel/FormulaErrorShown.h"
@@ -30,6 +28,8 @@
 #include "panel/LabelFit.h"
 #include "panel/MessageDialog.h"
 #include "panel/ProgramStyle.h"
+#include "panel/SurfacesDialog.h"
+#include "panel/VisibleTextValidator.h"
 #include "plot/DrawingInputs.h"
 #include "plot/GapText.h"
 #include "plot/OptionTable.h"
@@ -63,32 +63,6 @@ bool LeavesForAnotherControl(const QEvent& event) {
   const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
-
-bool IsLineBreak(QChar c) {
-  return c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// A field never holds a character it does not show: line breaks at the ends
-// of the text (as a line copied from a terminal brings) are dropped, and a
-// text with any other control character is refused.
-class VisibleTextValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& position) const override {
-    qsizetype first = 0, last = input.size();
-    while (first < last && IsLineBreak(input[first])) ++first;
-    while (last > first && IsLineBreak(input[last - 1])) --last;
-    if (first > 0 || last < input.size()) {
-      input = input.mid(first, last - first);
-      position = int(std::clamp<qsizetype>(position - first, 0, input.size()));
-    }
-    const bool hidden = std::any_of(input.begin(), input.end(), [](QChar c) {
-      return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-             IsLineBreak(c);
-    });
-    return hidden ? Invalid : Acceptable;
-  }
-};
 
 // Closing the last window asks the application to quit; during a drawing
 // the quit waits until the drawing has ended.
@@ -180,14 +154,7 @@ TControl_Panel::~TControl_Panel() = default;
 // length), shows every character it holds, and starts a drawing on Enter.
 void TControl_Panel::GuardFields() {
   for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-    edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setValidator(new VisibleTextValidator(edit));
-    connect(edit, &QLineEdit::inputRejected, this, [edit] {
-      QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                         "The text holds a line break or another invisible character "
-                         "inside it and was not taken.",
-                         edit);
-    });
+    KeepVisibleText(*edit);
     connect(edit, &QLineEdit::returnPressed, this, &TControl_Panel::Plocha);
   }
 }
@@ -268,6 +235,7 @@ void TControl_Panel::BuildMenus() {
     raise();
     activateWindow();
   });
+  view->addAction("Surf&aces...", this, &TControl_Panel::ShowSurfaces);
   view->addSeparator();
   BuildOptionMenu();
   view->addSeparator();
@@ -341,6 +309,7 @@ void TControl_Panel::BuildOptionMenu() {
 // Marking an item changes no option: its handler finds the options unchanged.
 void TControl_Panel::ShowOptionsInMenu() {
   if (clearMarkersItem_) clearMarkersItem_->setEnabled(!options_.Markers.empty());
+  if (surfaces_) surfaces_->ShowSurfaces(ui_->EditRov->text(), options_.Further);
   for (std::size_t i = 0; i < switchItems_.size(); ++i) {
     const SwitchOption& row = SwitchOptions[i];
     switchItems_[i]->setChecked(options_.*row.member);
@@ -377,6 +346,33 @@ void TControl_Panel::SetOptions(const PictureOptions& options) {
     pendingChange_ = Change::Option;
     RequestFrame();
   }
+}
+
+SurfacesDialog& TControl_Panel::Surfaces() {
+  if (!surfaces_) {
+    surfaces_ = new SurfacesDialog(
+        Draw3D.get(),
+        [this](const std::vector<FurtherSurface>& further) { SetFurtherSurfaces(further); });
+    surfaces_->ShowSurfaces(ui_->EditRov->text(), options_.Further);
+    connect(ui_->EditRov, &QLineEdit::textChanged, surfaces_,
+            [this](const QString& formula) { surfaces_->ShowSurfaces(formula, options_.Further); });
+  }
+  return *surfaces_;
+}
+
+void TControl_Panel::ShowSurfaces() {
+  SurfacesDialog& surfaces = Surfaces();
+  surfaces.show();
+  surfaces.raise();
+  surfaces.activateWindow();
+}
+
+void TControl_Panel::SetFurtherSurfaces(const std::vector<FurtherSurface>& further) {
+  if (further == options_.Further) return;
+  PictureOptions options = options_;
+  options.Further = further;
+  SetOptions(options);
+  if (shown_) pendingChange_ = Change::Surfaces;
 }
 
 QLineEdit& TControl_Panel::FieldEdit(PanelField field) const {
@@ -525,9 +521,9 @@ void TControl_Panel::EndDrawing(const std::optional<FloatingPointFault>& fault) 
   if (fault) {
     ShowFaultReport(this, *fault);
   } else {
-    ShowUndefinedPoints(outcome);
+    ShowRunStatus(outcome, shown_->options);
     if (outcome.End == RunEnd::FormulaError) {
-      ShowFormulaError(this, outcome, shown_->fields.Formula, *ui_->EditRov, *Draw3D);
+      ShowRunFormulaError(outcome, shown_->fields, shown_->options);
     }
   }
   if (outcome.End != RunEnd::FormulaError) FormulaDrawn(shown_->fields.Formula);
@@ -548,14 +544,45 @@ void TControl_Panel::AbandonDrawing() {
   EndDrawing();
 }
 
-void TControl_Panel::ShowUndefinedPoints(const RunOutcome& outcome) {
-  drawingStatus_.clear();
+void TControl_Panel::ShowRunStatus(const RunOutcome& outcome, const PictureOptions& options) {
+  QStringList parts;
   if (outcome.UndefinedPoints > 0) {
-    drawingStatus_ = QString::fromStdString(
+    parts << QString::fromStdString(
         UndefinedPointsText(outcome.UndefinedPoints, outcome.FirstUndefined));
-    statusNote_.clear();
   }
+  // The message itself is the dialog's, as the design has it; which surface
+  // it is from is told here, beside it.
+  const int failed = outcome.FailedSurface;
+  if (outcome.End == RunEnd::FormulaError && failed > 0 &&
+      std::size_t(failed) <= options.Further.size()) {
+    QString where = QString("surface %1: %2")
+                        .arg(failed + 1)
+                        .arg(QString::fromStdString(options.Further[failed - 1].Formula));
+    if (outcome.Failure) {
+      if (const std::string note = LengthNote(outcome.Failure->Limit); !note.empty()) {
+        where += " (" + QString::fromStdString(note) + ")";
+      }
+    }
+    parts << where;
+  }
+  for (const std::string& meeting : outcome.Meetings) parts << QString::fromStdString(meeting);
+  drawingStatus_ = parts.join("; ");
+  if (!drawingStatus_.isEmpty()) statusNote_.clear();
   ShowDrawingStatus();
+}
+
+void TControl_Panel::ShowRunFormulaError(const RunOutcome& outcome, const PlotFields& fields,
+                                         const PictureOptions& options) {
+  const int failed = outcome.FailedSurface;
+  if (failed <= 0 || std::size_t(failed) > options.Further.size()) {
+    ShowFormulaError(this, outcome, fields.Formula, *ui_->EditRov, *Draw3D);
+    return;
+  }
+  ShowError(this, outcome.Error);
+  const std::string& formula = options.Further[failed - 1].Formula;
+  Surfaces().SelectPlace(
+      std::size_t(failed), formula,
+      outcome.Failure ? outcome.Failure->Place : FormulaPlace{0, std::uint32_t(formula.size())});
 }
 
 // The drawing's own status: the points it left out, or a note once.

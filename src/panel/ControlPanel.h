@@ -58,6 +58,7 @@ namespace Ui {
 class TControl_Panel;
 }
 class FormulaHistoryWalk;
+class SurfacesDialog;
 
 // The side of the windows' icon, in pixels.
 inline constexpr int WindowIconSide = 64;
@@ -124,7 +125,24 @@ class TControl_Panel : public QWidget {
     PictureOptions options;
     bool operator==(const PanelState&) const = default;
   };
-  enum class Change { Start, Explore, Option, Home, Fit, Play, Session, Pin, ClearMarkers };
+  enum class Change {
+    Start,
+    Explore,
+    Option,
+    Home,
+    Fit,
+    Play,
+    Session,
+    Pin,
+    ClearMarkers,
+    Surfaces
+  };
+
+  // View > Surfaces...: the window of the further surfaces, shown and raised.
+  void ShowSurfaces();
+  // Takes these further surfaces, one step of undo, and draws the picture on
+  // show again with them when there is one, as a View option does.
+  void SetFurtherSurfaces(const std::vector<FurtherSurface>& further);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,7 +185,15 @@ class TControl_Panel : public QWidget {
   void DrawNextPolyline();
   void EndDrawing(const std::optional<FloatingPointFault>& fault = std::nullopt);
   void AbandonDrawing();
-  void ShowUndefinedPoints(const RunOutcome& outcome);
+  // What a drawing's outcome leaves in the status line: the points left
+  // out, the further surface whose formula stopped it, and the surfaces that
+  // meet without a curve.
+  void ShowRunStatus(const RunOutcome& outcome, const PictureOptions& options);
+  // A run's formula message and where it is: in the formula field, or in the
+  // further surface's row of View > Surfaces.
+  void ShowRunFormulaError(const RunOutcome& outcome, const PlotFields& fields,
+                           const PictureOptions& options);
+  SurfacesDialog& Surfaces();
   // The status line: the surface's point under the pointer while it is over
   // the picture, else what the last drawing left there.
   void ShowPointUnder(QPoint at);
@@ -231,9 +257,10 @@ class TControl_Panel : public QWidget {
   // A count that is none of the choices (--levels 7) has an item of its own.
   std::vector<QAction*> otherCountItems_;
   QAction* clearMarkersItem_ = nullptr;
-  SurfaceHeights heights_;          // of the last picture, reused by frames
-  PictureScratch scratch_;          // the buffers of the panel's drawings and frames
-  SurfacePointFinder pointFinder_;  // the point under the pointer, on the picture on show
+  SurfacesDialog* surfaces_ = nullptr;  // made when first shown, owned by the view window
+  SurfaceHeights heights_;              // of the last picture, reused by frames
+  PictureScratch scratch_;              // the buffers of the panel's drawings and frames
+  SurfacePointFinder pointFinder_;      // the point under the pointer, on the picture on show
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.

@@ -190,10 +190,10 @@ void TControl_Panel::DrawFrameNow() {
         DrawSurface(*Draw3D, *fields, options_, heights_, nullptr, &scratch_);
     ++framesDrawn_;
     Draw3D->RepaintImage();
-    ShowUndefinedPoints(outcome);
+    ShowRunStatus(outcome, shown_->options);
     if (outcome.End == RunEnd::FormulaError) {
       BreakInteraction();
-      ShowFormulaError(this, outcome, fields->Formula, *ui_->EditRov, *Draw3D);
+      ShowRunFormulaError(outcome, *fields, shown_->options);
     } else {
       FormulaDrawn(fields->Formula);
     }

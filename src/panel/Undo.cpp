@@ -66,6 +66,8 @@ class StateChange : public QUndoCommand {
         return "Pin marker";
       case Change::ClearMarkers:
         return "Clear markers";
+      case Change::Surfaces:
+        return "Surfaces";
     }
     return {};
   }

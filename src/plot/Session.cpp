@@ -151,6 +151,15 @@ SessionReading ReadSession(std::string_view text) {
         blank == std::string_view::npos ? std::nullopt
                                         : std::optional<std::string_view>(rest.substr(blank + 1));
     const std::string option = "--" + std::string(name);
+    // A further surface's line comes once for each surface, in their order.
+    if (name == WithFlag || name == WithHiddenFlag) {
+      if (!value) return Refused(number, option + " needs a value");
+      if (session.options.Further.size() >= FurtherSurfacesMost) {
+        return Refused(number, option + ": " + TooManySurfacesText());
+      }
+      session.options.Further.push_back({std::string(*value), name == WithFlag});
+      continue;
+    }
     if (!seen.insert(std::string(name)).second) {
       return Refused(number, option + " is given more than once");
     }
@@ -221,7 +230,16 @@ std::string WriteSession(const std::array<std::string, PanelFieldCount>& fields,
       text += "--" + std::string(row.flag) + " " + std::to_string(options.*row.member) + "\n";
     }
   }
+  for (const FurtherSurface& surface : options.Further) {
+    text += "--" + std::string(surface.Shown ? WithFlag : WithHiddenFlag) + " " + surface.Formula +
+            "\n";
+  }
   return text;
+}
+
+std::string TooManySurfacesText() {
+  return "at most " + std::to_string(FurtherSurfacesMost) + " further surfaces (" +
+         std::to_string(SurfacesMost) + " in all)";
 }
 
 std::array<std::string, PanelFieldCount> SessionTexts(const Session& session) {

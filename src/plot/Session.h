@@ -43,16 +43,27 @@ struct SessionReading {
   SessionError error;              // when it is
 };
 
+// A further surface's line: "--with FORMULA" for a surface shown,
+// "--with-hidden FORMULA" for one hidden, one line for each surface in their
+// order, the formula being everything after the one blank, as a field's text.
+inline constexpr std::string_view WithFlag = "with";
+inline constexpr std::string_view WithHiddenFlag = "with-hidden";
+inline constexpr std::size_t FurtherSurfacesMost = SurfacesMost - 1;
+// Why a further surface beyond FurtherSurfacesMost is refused.
+std::string TooManySurfacesText();
+
 // Reads a session; a UTF-8 byte order mark before the format's line is
 // skipped. A text that does not start with the format's line, a newer
-// version, an unknown option or one given twice, a malformed value (a number
+// version, an unknown option or one given twice (but the further surfaces'
+// lines), more than FurtherSurfacesMost further surfaces, a malformed value (a number
 // field's text that is no number, a grid that is not among the choices, a
 // value after an option that takes none), a line longer than SessionLineLimit
 // or one with bytes that are not text is refused as a whole.
 SessionReading ReadSession(std::string_view text);
 
 // The session of these texts (in PanelField's order) and options: the
-// format's line, every field, and each option that is not as at start-up.
+// format's line, every field, each option that is not as at start-up, then
+// the further surfaces in their order.
 // A text may hold no line break.
 std::string WriteSession(const std::array<std::string, PanelFieldCount>& fields,
                          const PictureOptions& options);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "PanelWindow.h"
@@ -194,6 +196,14 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--grid", "81", "--grid=161"}, "--grid is given more than once"},
       {{"-h", "--help"}, "--help is given more than once"},
       {{"-platform", "xcb", "-platform", "offscreen"}, "--platform is given more than once"},
+      {{"--with"}, "Missing value after '--with'"},
+      {{"--with-hidden"}, "Missing value after '--with-hidden'"},
+      {{"--with", "1", "--with", "2", "--with", "3", "--with", "4", "--with", "5", "--with", "6",
+        "--with", "7", "--with", "8"},
+       "--with: at most 7 further surfaces (8 in all)"},
+      {{"--with-hidden", "1", "--with", "2", "--with", "3", "--with", "4", "--with", "5", "--with",
+        "6", "--with", "7", "--with-hidden", "8", "--output", "a.png"},
+       "--with-hidden: at most 7 further surfaces (8 in all)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -203,6 +213,61 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
     EXPECT_TRUE(line.text.contains(c.says)) << line.text.toStdString();
     EXPECT_TRUE(line.text.contains("Usage: zsurf [options]"));
   }
+}
+
+// --with and --with-hidden, under any of their names, once for each further
+// surface: the surfaces in the order given, each formula as typed.
+TEST(CommandLine, FurtherSurfacesInTheirOrder) {
+  const struct {
+    QStringList arguments;
+    std::vector<FurtherSurface> further;
+  } cases[] = {
+      {{}, {}},
+      {{"--with", "1"}, {{"1", true}}},
+      {{"--with-hidden", "x*y"}, {{"x*y", false}}},
+      {{"--with", " sin(x) ", "--box", "-with-hidden", "2", "--with=y", "-with", "x+"},
+       {{" sin(x) ", true}, {"2", false}, {"y", true}, {"x+", true}}},
+      {{"--with", "", "--with", ""}, {{"", true}, {"", true}}},
+      {{"--with", "1", "--with", "2", "--with", "3", "--with", "4", "--with", "5", "--with", "6",
+        "--with-hidden", "7"},
+       {{"1", true},
+        {"2", true},
+        {"3", true},
+        {"4", true},
+        {"5", true},
+        {"6", true},
+        {"7", false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandLine line = Parse(c.arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::Start) << line.text.toStdString();
+    EXPECT_EQ(line.options.Further, c.further);
+  }
+  EXPECT_FALSE(Parse({"--no-intersections"}).options.Intersections);
+  EXPECT_TRUE(Parse({}).options.Intersections);
+}
+
+// A session's further surfaces stay unless the command line gives its own,
+// which take their place; the session written holds them in order.
+TEST(CommandLine, FurtherSurfacesOfASession) {
+  QTemporaryDir folder;
+  const QString session = folder.filePath("s.zsurf");
+  const CommandLine saved = Parse(
+      {"--with", "x*y", "--with-hidden", "1", "--no-intersections", "--save-session", session});
+  ASSERT_EQ(saved.action, CommandLine::Action::SaveSession) << saved.text.toStdString();
+  const std::string text = SessionOf(saved);
+  EXPECT_TRUE(text.ends_with("--no-intersections\n--with x*y\n--with-hidden 1\n")) << text;
+  QFile file(session);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.c_str());
+  file.close();
+  const CommandLine kept = Parse({session, "--box"});
+  ASSERT_EQ(kept.action, CommandLine::Action::Start) << kept.text.toStdString();
+  EXPECT_EQ(kept.options.Further, (std::vector<FurtherSurface>{{"x*y", true}, {"1", false}}));
+  EXPECT_FALSE(kept.options.Intersections);
+  const CommandLine replaced = Parse({"--session", session, "--with-hidden", "y"});
+  EXPECT_EQ(replaced.options.Further, (std::vector<FurtherSurface>{{"y", false}}));
 }
 
 // --animate's range and the frame delay, a FROM with a minus sign too.

@@ -207,6 +207,48 @@ TEST(Program, AFormulaErrorIsNeverAGap) {
   for (const auto& c : on) check(c.formula, true, c.code, c.err);
 }
 
+// A further surface's formula is checked before anything is drawn: its
+// message as the formula field's would be, then the surface's number beside
+// the formula and the caret under the place; exit 1 and no file. A hidden
+// surface is not drawn, and the formula field's own message comes first.
+TEST(Program, AFurtherFormulaWithAMessageDrawsNothing) {
+  QTemporaryDir folder;
+  const QString png = folder.filePath("w.png"), gif = folder.filePath("w.gif");
+  const QString huge = "1" + QString(400, '0');
+  const struct {
+    QStringList arguments;
+    int code;
+    QString err;  // the whole of standard error
+    bool written;
+  } cases[] = {
+      {{"--with", "x+"}, 1, "Chybný výraz\nsurface 2: x+\n            ^\n", false},
+      {{"--with", "1", "--with-hidden", "2x", "--with", "sinx"},
+       1,
+       "Chybny vyraz\nsurface 4: sinx\n           ^^^^\n",
+       false},
+      {{"--with", "1.2.3", "--with", "x$"},
+       1,
+       "Chybne cislo\nsurface 2: 1.2.3\n           ^^^^^\n",
+       false},
+      {{"--with", huge}, 1, "Floating point overflow.\nsurface 2: " + huge + "\n", false},
+      {{"--with", "x*y", "--with-hidden", "x+"}, 0, "", true},
+      {{"--formula", "2x", "--with", "x+"}, 1, "Chybný výraz\n2x\n ^\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QFile::remove(png);
+    const Ran run = Zsurf(QStringList{"--output", png} + c.arguments);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(QFile::exists(png), c.written);
+  }
+  const Ran animated =
+      Zsurf({"--animate", "0:1:3", "--output", gif, "--with", "1", "--with", "y*"});
+  EXPECT_EQ(animated.code, 1);
+  EXPECT_EQ(animated.err, "Chybný výraz\nsurface 3: y*\n            ^\n");
+  EXPECT_FALSE(QFile::exists(gif));
+}
+
 // Each frame of --animate is the PNG that --output draws with --t at the
 // frame's t as the t field writes it, pixel for pixel; the GIF loops and
 // shows each frame for the delay.
@@ -403,6 +445,18 @@ TEST(Program, ASessionDrawsWhatItsOptionsDraw) {
   ASSERT_EQ(Zsurf(QStringList{"--output", expected} + changed).code, 0);
   EXPECT_EQ(Contents(overridden), Contents(expected));
   EXPECT_NE(Contents(overridden), Contents(direct));
+
+  // Further surfaces are written after the other lines, in their order, and
+  // come back from the session as they were given.
+  const QStringList surfaces = {"--with", "x*y", "--with-hidden", "1", "--with", "0.5"};
+  const QString withSurfaces = folder.filePath("w.zsurf");
+  ASSERT_EQ(Zsurf(QStringList{"--save-session", withSurfaces} + options + surfaces).code, 0);
+  EXPECT_TRUE(
+      Contents(withSurfaces).endsWith("\n--grid 81\n--with x*y\n--with-hidden 1\n--with 0.5\n"))
+      << Contents(withSurfaces).toStdString();
+  const QString again = folder.filePath("again.zsurf");
+  ASSERT_EQ(Zsurf({withSurfaces, "--save-session", again}).code, 0);
+  EXPECT_EQ(Contents(again), Contents(withSurfaces));
 }
 
 TEST(Program, ABadSessionIsRefusedWithItsFileAndLine) {

@@ -350,6 +350,35 @@ TEST(DecodedProgram, KeepsTheContractWithoutItsProgram) {
   EXPECT_EQ(TextOf(nothing.Error), "Chybný výraz");
 }
 
+// A malformed program is found without running it: the message and place
+// that a run gives wherever it is not stopped first by its point, and
+// nothing for a formula whose runs end on a value or on a point's message.
+TEST(DecodedProgram, TellsAMalformedFormulaWithoutRunningIt) {
+  const struct {
+    const char* formula;
+    bool malformed;
+  } cases[] = {
+      {"2X", true},        {"PI(X)", true}, {"(X)(Y)", true},     {"*X", true},
+      {"X*", true},        {"X+", true},    {"-", true},          {"()", true},
+      {"SIN()", true},     {"1/()", true},  {"x^2-y/3+2z", true}, {"x", false},
+      {"sin(x)*y", false}, {"x/0", false},  {"ln(x)", false},     {"fa(-1)", false},
+      {"x^2+y^2", false},  {"-x+2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const CompileResult compiled = CompileFormula(c.formula);
+    ASSERT_FALSE(compiled.Error);
+    const std::optional<FormulaError> found = MalformedError(DecodedProgram(compiled.Program));
+    EXPECT_EQ(found.has_value(), c.malformed);
+    // At a point where no domain stops the run first, a run says the same.
+    const EvaluationResult run =
+        EvaluateFormula(compiled.Program, FormulaVariables{.X = 3, .Y = 2});
+    if (c.malformed) EXPECT_EQ(found, run.Error);
+  }
+  EXPECT_EQ(MalformedError(DecodedProgram()),
+            EvaluateFormula(DecodedProgram(), FormulaVariables{}).Error);
+}
+
 // The exact value of n!, as decimal digits.
 std::string ExactFactorial(int n) {
   std::vector<int> digits{1};  // least significant first

@@ -49,6 +49,7 @@ TEST_F(ControlPanel, TheViewMenuReadsTopToBottom) {
     }
   }
   EXPECT_EQ(texts, (QStringList{"Control &Panel",
+                                "Surf&aces...",
                                 "",
                                 "&Hidden lines",
                                 "&Colour by height",

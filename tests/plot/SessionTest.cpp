@@ -40,6 +40,13 @@ TEST(Session, WhatIsWrittenIsReadBackExactly) {
       {"non-ASCII formula", {{PanelField::Formula, "x·y – ž"}}, {}},
       {"level lines", {}, {.Levels = true}},
       {"level lines, a count beyond the menu's", {}, {.Levels = true, .LevelCount = 33}},
+      {"further surfaces, shown and hidden, in order",
+       {},
+       {.Box = true,
+        .Further = {{"x*y", true}, {"1", false}, {"  sin(x) # kept ", true}, {"", true}}}},
+      {"as many further surfaces as there may be",
+       {},
+       {.Further = std::vector<FurtherSurface>(7, {"x", false}), .Intersections = false}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -76,6 +83,22 @@ TEST(Session, CommentsBlanksAndLeftOutLines) {
   options.GridLines = 161;
   EXPECT_EQ(reading.session->options, options);
   EXPECT_FALSE(reading.session->fields[IndexOf(PanelField::Alfa)]);
+}
+
+// A further surface's line may come anywhere among the others; the order of
+// those lines alone is the surfaces' order.
+TEST(Session, FurtherSurfacesComeInTheirLinesOrder) {
+  const SessionReading reading = ReadSession(
+      "zsurf-session 1\n"
+      "--with x+y\n"
+      "--box\n"
+      "--with-hidden  2\n"
+      "--formula x\n"
+      "--with\tcos(x)\n");
+  ASSERT_TRUE(reading.session) << reading.error.message;
+  EXPECT_EQ(reading.session->options.Further,
+            (std::vector<FurtherSurface>{{"x+y", true}, {" 2", false}, {"cos(x)", true}}));
+  EXPECT_TRUE(reading.session->options.Box);
 }
 
 TEST(Session, FormatLinesAccepted) {
@@ -130,6 +153,17 @@ TEST(Session, RefusedAtItsLine) {
       {"levels beyond the range", header + "--levels 201\n", 2,
        "--levels: \"201\" is not 1 to 200"},
       {"twice", header + "--t 1\n--t 2\n", 3, "--t is given more than once"},
+      {"further surface without formula", header + "--with x\n--with\n", 3, "--with needs a value"},
+      {"hidden surface without formula", header + "--with-hidden\n", 2,
+       "--with-hidden needs a value"},
+      {"eight further surfaces",
+       header +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 7; ++i) lines += i % 2 ? "--with x\n" : "--with-hidden y\n";
+             return lines + "--with-hidden z\n";
+           }(),
+       9, "--with-hidden: at most 7 further surfaces (8 in all)"},
       {"line too long", header + "--formula " + std::string(5000, 'x') + "\n", 2,
        "longer than 4096 bytes"},
       {"control byte", header + "--formula x\x01y\n", 2, "not text"},
