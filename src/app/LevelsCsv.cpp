@@ -62,9 +62,12 @@ int WriteIntersectionsCsv(const CommandLine& line) {
     surface->EvaluateLinesBefore(surface->Lines());
     if (surface->FailedLine()) {
       const PointFailure& failure = surface->Failure();
-      if (n > 0) std::fprintf(stderr, "zsurf: surface %d:\n", int(n) + 1);
       std::fprintf(stderr, "%s%s\n", failure.Text().c_str(), failure.Fault ? "." : "");
-      if (failure.Error) PrintFormulaPlace(formula, *failure.Error);
+      if (n > 0) {
+        PrintSurfacePlace(int(n) + 1, formula, failure.Error);
+      } else if (failure.Error) {
+        PrintFormulaPlace(formula, *failure.Error);
+      }
       return 1;
     }
     surfaces.push_back({surface.get(), int(n)});

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -688,6 +691,42 @@ TEST(Program, LevelLinesOfAFormulaWithAMessageWriteNothing) {
       EXPECT_FALSE(QFile::exists(folder.filePath("p.png")));
     }
   }
+}
+
+// The curve where a paraboloid meets the plane z = 1: one closed curve whose
+// points lie on the unit circle, each number read back as written.
+TEST(Program, IntersectionsCsvHoldsTheCurveWhereTheSurfacesMeet) {
+  QTemporaryDir folder;
+  const QString csv = folder.filePath("c.csv");
+  const Ran run = Zsurf({"--formula", "x^2+y^2", "--with", "1", "--intersections-csv", csv});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GT(lines.size(), 100);
+  for (const QString& line : lines) {
+    const QStringList parts = line.split(',');
+    ASSERT_EQ(parts.size(), 5) << line.toStdString();
+    EXPECT_EQ(parts[0], "1");
+    EXPECT_EQ(parts[1], "2");
+    const long double x = std::strtold(parts[2].toLatin1().constData(), nullptr);
+    const long double y = std::strtold(parts[3].toLatin1().constData(), nullptr);
+    EXPECT_LE(std::fabs(x * x + y * y - 1), 1e-12L) << line.toStdString();
+    EXPECT_NEAR(parts[4].toDouble(), 1.0, 1e-12);  // z on the first surface
+  }
+  EXPECT_EQ(lines.front(), lines.back());  // closed: it ends where it began
+
+  // Surfaces that touch write no curve and say so; a further surface's
+  // message names it and writes nothing.
+  const Ran touch = Zsurf({"--formula", "x^2+y^2", "--with", "0", "--intersections-csv", csv});
+  EXPECT_EQ(touch.code, 0);
+  EXPECT_TRUE(touch.err.contains("surfaces 1 and 2 touch")) << touch.err.toStdString();
+  QFile::remove(csv);
+  const Ran wrong = Zsurf({"--formula", "x", "--with", "sin(x", "--intersections-csv", csv});
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_TRUE(wrong.err.startsWith("Chybny vyraz\n")) << wrong.err.toStdString();
+  EXPECT_TRUE(wrong.err.contains("surface 2")) << wrong.err.toStdString();
+  EXPECT_FALSE(QFile::exists(csv));
 }
 
 }  // namespace
