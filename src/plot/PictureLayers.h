@@ -159,6 +159,9 @@ void FillCellDepths(PictureContext& context, bool owned);
 // The colour bar's margin, kept clear of the labels drawn after it; the bar
 // itself, drawn over whatever lies in its margin.
 std::unique_ptr<PictureLayer> ColourBarMarginLayer();
+// The viewport's mapping kept off the bar's margin for a colour scale,
+// before anything of the picture is drawn.
+void LeaveOutColourBar(View3D& view, const std::optional<HeightRange>& scale);
 std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);

@@ -46,12 +46,13 @@ void PlotDrawing::Prepare() {
   view_.ColorG = 0;
   view_.ColorB = 0;
   heights_.Prepare(SourceOf(fields_, options_));
+  if (options_.NeedsEveryHeightFirst()) heights_.EvaluateLinesBefore(heights_.Lines());
+  if (options_.Colour) LeaveOutColourBar(view_, scratch_.heightRange.For(heights_));
 
   context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
   context_->fillsPoints = !inOneGo_;
   context_->drawnWhole = inOneGo_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
-  if (options_.NeedsEveryHeightFirst()) heights_.EvaluateLinesBefore(heights_.Lines());
   layers_ = LayersFor(options_);
 }
 

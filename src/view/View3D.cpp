@@ -30,6 +30,33 @@ void View3D::SetViewport(double left, double right, double bottom, double top) {
   MapKY = StoreDouble(Divide(image_.Height(), Extended(top) - bottom));
   MapQX = StoreDouble(-Extended(left) * MapKX);
   MapQY = StoreDouble(Extended(top) * MapKY);
+  leftOutFrom_.reset();
+}
+
+// column' = s * column and row' = c + s * (row - c), with s the window's
+// share of the columns and c the middle row.
+void View3D::LeaveOutColumnsFrom(std::int32_t column) {
+  const std::int32_t width = image_.Width();
+  if (column <= 0 || column >= width) return;
+  leftOutFrom_ = column;
+  const Extended shrink = Extended(*leftOutFrom_) / width;
+  const Extended middle = Extended(image_.Height()) / 2;
+  MapKX = StoreDouble(shrink * MapKX);
+  MapQX = StoreDouble(shrink * MapQX);
+  MapKY = StoreDouble(shrink * MapKY);
+  MapQY = StoreDouble(shrink * MapQY + middle * (1 - shrink));
+}
+
+double View3D::MappingShrink() const {
+  if (!leftOutFrom_) return 1;
+  return double(Extended(*leftOutFrom_) / image_.Width());
+}
+
+PicturePoint View3D::UnshrunkPoint(double x, double y) const {
+  if (!leftOutFrom_) return {x, y};
+  const Extended shrink = Extended(*leftOutFrom_) / image_.Width();
+  const Extended middle = Extended(image_.Height()) / 2;
+  return {double(x / shrink), double(middle + (y - middle) / shrink)};
 }
 
 std::int32_t View3D::MapToColumn(double u) const {
