@@ -19,6 +19,7 @@
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
 #include "numeric/Numeric.h"
+#include "plot/PointLookup.h"
 #include "view/AxisTicks.h"
 #include "view/Viridis.h"
 
@@ -342,6 +343,29 @@ TEST(ReadableSurface, TheColourBarLeavesTheWholeWindowToTheSurface) {
     const Drawn whole(fields, options, false);
     EXPECT_PRED_FORMAT2(SamePixels, Pixels(whole.view.Image()), Pixels(coloured.view.Image()));
   }
+}
+
+// Over the bar's margin the pointer reads nothing, though the surface
+// outside the window lies under it; left of it the surface is read.
+TEST(ReadableSurface, ThePointerOverTheColourBarReadsNothing) {
+  PlotFields fields = WithFormula("sin(3*x)*cos(3*y)");
+  fields.ViewX1 = -1;  // zoomed in: the surface overflows the window
+  fields.ViewX2 = 1;
+  fields.ViewY1 = -0.67;
+  fields.ViewY2 = 0.67;
+  const Drawn run(fields, Options(false, true, false));
+  const std::int32_t barFrom = run.view.WindowColumns();
+  ASSERT_LT(barFrom, 700);
+  SurfacePointFinder finder;
+  int under = 0;
+  for (int row = 50; row < 500; row += 50) {
+    for (int column = barFrom; column < 750; column += 7) {
+      EXPECT_FALSE(finder.At(run.view, run.heights, column, row)) << column << "," << row;
+      under += SurfacePointAt(run.view, run.heights, column, row).has_value();
+    }
+    EXPECT_TRUE(finder.At(run.view, run.heights, barFrom - 20, row)) << row;
+  }
+  EXPECT_GT(under, 0);
 }
 
 // The box's labels, the axes' names among them, lie in the picture and keep
