@@ -74,8 +74,8 @@ void TControl_Panel::Move(QPoint by) {
   if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
     const Raster& image = Draw3D->Image();
     const double shrink = Draw3D->MappingShrink();
-    if (const auto texts = MovedWindow(*window, image.Width(), image.Height(), by.x() / shrink,
-                                       by.y() / shrink)) {
+    if (const auto texts =
+            MovedWindow(*window, image.Width(), image.Height(), by.x() / shrink, by.y() / shrink)) {
       SetScaleTexts(texts->X1, texts->X2, texts->Y1);
     }
   }
