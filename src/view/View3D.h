@@ -321,6 +321,14 @@ class View3D {
     PlaneSums(x, y, point.z, u, v);
     return {double(Extended(MapKX) * u + MapQX), double(Extended(MapQY) - Extended(MapKY) * v)};
   }
+  // The part of the segment between two projected points that lies between
+  // the raster's outermost pixel centres, where every point rounds onto the
+  // raster, its ends' picture points and depths taken along the segment;
+  // both points as they are when both lie on the raster, nothing when no
+  // part does or a coordinate is not finite. For what is drawn as far as it
+  // lies on the picture rather than dropped with an end off it.
+  std::optional<std::array<ProjectedPoint, 2>> PartOnRaster(const ProjectedPoint& from,
+                                                            const ProjectedPoint& to) const;
   // DrawSegment for two points already projected.
   void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
                             PixelColour colour);
