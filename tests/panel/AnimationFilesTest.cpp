@@ -326,7 +326,7 @@ TEST_F(GifFile, EachFrameIsThePictureDrawnForItsT) {
           ASSERT_TRUE(pictureColours.contains(read.frames[k].pixel(x, y))) << x << ", " << y;
         }
       }
-      // 97.5 % to 98.4 % of the pixels in these frames.
+      // 97.4 % to 98.3 % of the pixels in these frames.
       EXPECT_GT(same, 375000 * 95 / 100);
     }
     if (c.options == PictureOptions{}) {
