@@ -195,22 +195,86 @@ std::vector<std::uint32_t> MedianCut(std::vector<Counted> colours, std::size_t w
   return palette;
 }
 
-// The palette's colour nearest to rgb (squared distance, the first of equals).
-std::uint32_t Nearest(const std::vector<std::uint32_t>& palette, std::uint32_t rgb) {
-  std::uint32_t best = palette.front();
+int SquaredDistance(std::uint32_t a, std::uint32_t b) {
+  int distance = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int d = Channel(a, c) - Channel(b, c);
+    distance += d * d;
+  }
+  return distance;
+}
+
+// The index of the palette's colour nearest to rgb (squared distance, the
+// first of equals).
+std::size_t NearestIndex(const std::vector<std::uint32_t>& palette, std::uint32_t rgb) {
+  std::size_t best = 0;
   int bestDistance = std::numeric_limits<int>::max();
-  for (const std::uint32_t colour : palette) {
-    int distance = 0;
-    for (int c = 0; c < 3; ++c) {
-      const int d = Channel(colour, c) - Channel(rgb, c);
-      distance += d * d;
-    }
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const int distance = SquaredDistance(palette[i], rgb);
     if (distance < bestDistance) {
       bestDistance = distance;
-      best = colour;
+      best = i;
     }
   }
   return best;
+}
+
+// Rounds of moving each entry among the colours that take it (Lloyd's
+// refinement, weighted by pixels, kept to the picture's own colours): an
+// entry becomes the one colour that holds at least half of its pixels
+// where one does, else the colour nearest to its pixels' mean. So the ground, the
+// lines and the larger areas stay exact, and the many shades of a lit
+// surface come within a few levels of their own.
+constexpr int RefinementRounds = 12;
+
+std::vector<std::uint32_t> Refined(const std::vector<Counted>& colours,
+                                   std::vector<std::uint32_t> palette) {
+  struct Taken {
+    std::uint64_t pixels = 0, sum[3] = {0, 0, 0};
+    const Counted* most = nullptr;
+    std::uint32_t mean = 0;
+    const Counted* nearest = nullptr;  // to the mean
+  };
+  std::vector<std::size_t> entryOf(colours.size());
+  for (int round = 0; round < RefinementRounds; ++round) {
+    std::vector<Taken> taken(palette.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      const Counted& colour = colours[i];
+      entryOf[i] = NearestIndex(palette, colour.rgb);
+      Taken& t = taken[entryOf[i]];
+      t.pixels += colour.count;
+      for (int c = 0; c < 3; ++c) t.sum[c] += colour.count * std::uint64_t(Channel(colour.rgb, c));
+      if (!t.most || colour.count > t.most->count) t.most = &colour;
+    }
+    for (Taken& t : taken) {
+      if (t.pixels == 0) continue;
+      for (int c = 0; c < 3; ++c)
+        t.mean = t.mean << 8 | std::uint32_t((t.sum[c] + t.pixels / 2) / t.pixels);
+    }
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      Taken& t = taken[entryOf[i]];
+      if (!t.nearest ||
+          SquaredDistance(colours[i].rgb, t.mean) < SquaredDistance(t.nearest->rgb, t.mean)) {
+        t.nearest = &colours[i];
+      }
+    }
+    bool moved = false;
+    for (std::size_t e = 0; e < palette.size(); ++e) {
+      const Taken& t = taken[e];
+      if (t.pixels == 0) continue;
+      const std::uint32_t now = 2 * t.most->count >= t.pixels ? t.most->rgb : t.nearest->rgb;
+      moved = moved || now != palette[e];
+      palette[e] = now;
+    }
+    if (!moved) break;
+  }
+  std::sort(palette.begin(), palette.end());
+  palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+  return palette;
+}
+
+std::uint32_t Nearest(const std::vector<std::uint32_t>& palette, std::uint32_t rgb) {
+  return palette[NearestIndex(palette, rgb)];
 }
 
 std::vector<std::uint32_t> PaletteOf(const std::vector<Counted>& colours) {
@@ -219,7 +283,7 @@ std::vector<std::uint32_t> PaletteOf(const std::vector<Counted>& colours) {
     for (const Counted& colour : colours) palette.push_back(colour.rgb);
     return palette;
   }
-  return MedianCut(colours, GifColours);
+  return Refined(colours, MedianCut(colours, GifColours));
 }
 
 }  // namespace

@@ -11,11 +11,15 @@
 // lit surface; colour by height, whose colour bar alone shows all 256
 // colours of its map beside the white ground and the labels' shades) is
 // reduced to 256 of its own colours: a median cut of its colours into 256
-// boxes, each box represented by its most common colour, and each pixel
-// taking the nearest of them (no dithering). The colours that cover most of
-// the picture stay exact, and the same picture always gives the same frame. Each frame after the
-// first is written as the smallest rectangle that holds every pixel that changed, over the frame
-// before, which stays; a decoder shows each frame as it was drawn.
+// boxes, each box represented by its most common colour, then rounds of
+// moving each entry among the colours nearest to it (to the colour that
+// holds at least half of their pixels, else to the one nearest to their
+// mean), and each pixel taking the nearest entry (no dithering). The
+// colours that cover most of the picture stay exact, the many shades of a
+// lit surface come within a few levels, and the same picture always gives
+// the same frame. Each frame after the first is written as the smallest
+// rectangle that holds every pixel that changed, over the frame before,
+// which stays; a decoder shows each frame as it was drawn.
 
 #include <QString>
 #include <cstdint>
@@ -63,8 +67,8 @@ inline constexpr int MaxFrameDelayMs = 655350;
 int GifDelayOf(int milliseconds);
 
 // The colours a frame of a picture is written in, sorted: the picture's own
-// when it has at most 256 distinct colours, else 256 of them chosen by the
-// median cut.
+// when it has at most 256 distinct colours, else at most 256 of them chosen
+// by the median cut and refined.
 // Colours as 0xRRGGBB.
 std::vector<std::uint32_t> FramePalette(const Raster& picture);
 

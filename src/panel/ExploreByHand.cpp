@@ -48,7 +48,9 @@ void TControl_Panel::Zoom(int steps, QPoint at) {
   NoteExplore();
   if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
     const Raster& image = Draw3D->Image();
-    const auto texts = ZoomedWindow(*window, image.Width(), image.Height(), steps, at.x(), at.y());
+    // The window maps onto the whole raster before the colour bar's columns are left out.
+    const PicturePoint p = Draw3D->UnshrunkPoint(at.x(), at.y());
+    const auto texts = ZoomedWindow(*window, image.Width(), image.Height(), steps, p.x, p.y);
     if (!texts) {
       // The fields hold the window as it is: nothing to draw, but a word why.
       Note(steps > 0 ? "Zoomed in as far as the fields can hold here."
@@ -71,7 +73,9 @@ void TControl_Panel::Move(QPoint by) {
   NoteExplore();
   if (const std::optional<ScaleWindow> window = ShownScaleWindow()) {
     const Raster& image = Draw3D->Image();
-    if (const auto texts = MovedWindow(*window, image.Width(), image.Height(), by.x(), by.y())) {
+    const double shrink = Draw3D->MappingShrink();
+    if (const auto texts =
+            MovedWindow(*window, image.Width(), image.Height(), by.x() / shrink, by.y() / shrink)) {
       SetScaleTexts(texts->X1, texts->X2, texts->Y1);
     }
   }
@@ -91,7 +95,8 @@ void TControl_Panel::Home() {
 }
 
 // The scale window that shows every point of the surface, seen from the
-// angles as shown.
+// angles as shown: fitted to the whole raster, so that with the colour
+// bar's columns left out the surface fits in the columns left of it.
 void TControl_Panel::Fit() {
   pendingChange_ = Change::Fit;
   interactionBroken_ = false;

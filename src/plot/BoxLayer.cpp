@@ -67,76 +67,23 @@ class Box : public PictureLayer {
     if (context.hides) {
       const ViewingDirection& towards = context.depth.Direction();
       try {
-        ProjectedPoint p = view.Project(from, towards.x, towards.y, towards.z);
-        ProjectedPoint q = view.Project(to, towards.x, towards.y, towards.z);
-        if (!view.OnImage(p.pixel) || !view.OnImage(q.pixel)) {
-          const std::optional<Span> span = OnRaster(view, p.x, p.y, q.x, q.y);
-          if (!span) return;
-          const ProjectedPoint start = Along(p, q, span->start);
-          q = Along(p, q, span->end);
-          p = start;
-        }
-        view.DrawVisibleSegment(p, q, BoxColour, context.depth, context.tolerance);
+        const auto part = view.PartOnRaster(view.Project(from, towards.x, towards.y, towards.z),
+                                            view.Project(to, towards.x, towards.y, towards.z));
+        if (!part) return;
+        view.DrawVisibleSegment((*part)[0], (*part)[1], BoxColour, context.depth,
+                                context.tolerance);
       } catch (const FloatingPointFault&) {
       }
       return;
     }
-    PicturePoint p = view.UnroundedPictureOf(from);
-    PicturePoint q = view.UnroundedPictureOf(to);
-    const PixelPoint first{View3D::RoundOntoRaster(p.x), View3D::RoundOntoRaster(p.y)};
-    const PixelPoint second{View3D::RoundOntoRaster(q.x), View3D::RoundOntoRaster(q.y)};
-    if (!view.OnImage(first) || !view.OnImage(second)) {
-      const std::optional<Span> span = OnRaster(view, p.x, p.y, q.x, q.y);
-      if (!span) return;
-      const PicturePoint start{p.x + span->start * (q.x - p.x), p.y + span->start * (q.y - p.y)};
-      q = {p.x + span->end * (q.x - p.x), p.y + span->end * (q.y - p.y)};
-      p = start;
-    }
+    const auto unrounded = [&view](const SpacePoint& point) {
+      const PicturePoint p = view.UnroundedPictureOf(point);
+      return ProjectedPoint{{View3D::RoundOntoRaster(p.x), View3D::RoundOntoRaster(p.y)}, p.x, p.y};
+    };
+    const auto part = view.PartOnRaster(unrounded(from), unrounded(to));
+    if (!part) return;
+    const auto& [p, q] = *part;
     view.DrawPictureLine({p.x, p.y, q.x, q.y, BoxColour});
-  }
-
-  // The part of a segment, from its parameter start to end (0 at its first
-  // end, 1 at its second), that lies between the raster's outermost pixel
-  // centres, where every point rounds onto the raster.
-  struct Span {
-    double start, end;
-  };
-  static std::optional<Span> OnRaster(const View3D& view, double x1, double y1, double x2,
-                                      double y2) {
-    if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) {
-      return std::nullopt;
-    }
-    const double right = view.Image().Width() - 1, bottom = view.Image().Height() - 1;
-    if (right < 0 || bottom < 0) return std::nullopt;
-    const double dx = x2 - x1, dy = y2 - y1;
-    // Each side of the raster as (towards, room): the segment stays inside
-    // while towards * t <= room.
-    const std::array<std::pair<double, double>, 4> sides = {
-        {{-dx, x1}, {dx, right - x1}, {-dy, y1}, {dy, bottom - y1}}};
-    Span span{0, 1};
-    for (const auto& [towards, room] : sides) {
-      if (towards == 0) {
-        if (room < 0) return std::nullopt;
-        continue;
-      }
-      const double t = room / towards;
-      if (towards < 0) {
-        span.start = std::max(span.start, t);
-      } else {
-        span.end = std::min(span.end, t);
-      }
-    }
-    if (!(span.start <= span.end)) return std::nullopt;
-    return span;
-  }
-
-  // The projected point at parameter t of the segment from p to q.
-  static ProjectedPoint Along(const ProjectedPoint& p, const ProjectedPoint& q, double t) {
-    const double x = p.x + t * (q.x - p.x), y = p.y + t * (q.y - p.y);
-    return {{View3D::RoundOntoRaster(x), View3D::RoundOntoRaster(y)},
-            x,
-            y,
-            p.depth + t * (q.depth - p.depth)};
   }
 };
 

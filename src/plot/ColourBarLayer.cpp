@@ -2,12 +2,12 @@
 // colour scale from the lowest height at the bottom to the highest at the
 // top, with round ticks.
 //
-// The wireframe keeps the same viewport with the bar and without it, so that
-// turning colour on moves nothing and the mouse's pans and zooms map as
-// before. The margin is therefore kept in two layers: before the box, it is
-// reserved in the label placer, so that no other label reaches into it; after
-// the lines, it is drawn over a white ground, so that lines passing behind
-// it do not cross the bar or its labels.
+// The margin holds nothing of the surface or the box: the viewport leaves
+// its columns out before anything is drawn (LeaveOutColourBar), so that the
+// whole window shows left of it. The margin is then kept in two layers:
+// before the box, it is reserved in the label placer, so that no other
+// label reaches into it; after the lines, it is drawn over a white ground,
+// so that what lies outside the window does not cross the bar or its labels.
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +40,10 @@ struct BarLayout {
   PixelRect margin;  // the bar, its ticks and labels, full height
 };
 
-// The same for both layers: it depends on the scale and the picture's size only.
-std::optional<BarLayout> LayOutBar(const PictureContext& context) {
-  const View3D& view = context.canvas;
+// The same for the viewport and both layers: it depends on the scale and the
+// picture's size only.
+std::optional<BarLayout> LayOutBar(const View3D& view, const std::optional<HeightRange>& scale) {
   const std::int32_t width = view.Image().Width(), height = view.Image().Height();
-  const std::optional<HeightRange>& scale = context.colourScale;
   BarLayout bar;
   bar.right = width - BarMargin;
   bar.left = bar.right - BarWidth;
@@ -71,7 +70,7 @@ std::optional<BarLayout> LayOutBar(const PictureContext& context) {
 class ColourBarMargin : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
-    if (const std::optional<BarLayout> bar = LayOutBar(context)) {
+    if (const std::optional<BarLayout> bar = LayOutBar(context.canvas, context.colourScale)) {
       const PixelRect& m = bar->margin;
       context.placer.Place({double(m.left), double(m.top), double(m.right), double(m.bottom)});
     }
@@ -82,7 +81,7 @@ class ColourBarMargin : public PictureLayer {
 class ColourBar : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
-    const std::optional<BarLayout> bar = LayOutBar(context);
+    const std::optional<BarLayout> bar = LayOutBar(context.canvas, context.colourScale);
     if (!bar) return LayerStep::Finished;
     View3D& view = context.canvas;
     view.FillRect(bar->margin, Ground);
@@ -117,6 +116,12 @@ class ColourBar : public PictureLayer {
 };
 
 }  // namespace
+
+void LeaveOutColourBar(View3D& view, const std::optional<HeightRange>& scale) {
+  if (const std::optional<BarLayout> bar = LayOutBar(view, scale)) {
+    view.LeaveOutColumnsFrom(bar->margin.left);
+  }
+}
 
 std::unique_ptr<PictureLayer> ColourBarMarginLayer() {
   return std::make_unique<ColourBarMargin>();

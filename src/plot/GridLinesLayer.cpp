@@ -12,7 +12,10 @@
 // brings the lines drawn nearest to MeshLines (81 lines: every 2nd, 161: 4th,
 // 401: 10th, 801: 20th; each family's first and last line always among
 // them), each line through every point it passes, in one dark colour that
-// reads on every fill, the surface hiding what lies behind it.
+// reads on every fill, the surface hiding what lies behind it. A segment of
+// the mesh with an end off the raster is drawn as far as it lies on it, as
+// the box's edges are, so that the mesh covers all the fill shows; the
+// design's lines drop such a segment.
 //
 // A picture drawn in one go (a frame, a file), unless a projection fault or
 // a failed line would end it half way: each family of lines is marked in a
@@ -177,7 +180,12 @@ class GridLines : public PictureLayer {
     const int lines = context.Lines();
     mask.bounds = grid.DrawableBounds();
     const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order) {
-      if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) return;
+      if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) {
+        if (ClipsToRaster(context) && heights.Defined(i1, k1) && heights.Defined(i2, k2)) {
+          MarkPartOnRaster(context, grid.At(i1, k1), grid.At(i2, k2), mask);
+        }
+        return;
+      }
       if (coloured) {
         const PixelColour colour =
             context.ColourOf(SegmentMean(heights.Z(i1, k1), heights.Z(i2, k2)));
@@ -216,6 +224,26 @@ class GridLines : public PictureLayer {
     }
   }
 
+  // The mesh over the filled surface: drawn as far as it lies on the raster.
+  static bool ClipsToRaster(const PictureContext& context) {
+    return context.options.Surface && context.hides;
+  }
+
+  // A mesh segment with an end off the raster, marked as far as it lies on
+  // it, the mask's bounds widened to its part there.
+  static void MarkPartOnRaster(const PictureContext& context, const ProjectedPoint& from,
+                               const ProjectedPoint& to, PixelMask& mask) {
+    const View3D& view = context.canvas;
+    const auto part = view.PartOnRaster(from, to);
+    if (!part) return;
+    const auto& [p, q] = *part;
+    mask.bounds = Joined(
+        mask.bounds,
+        {std::min(p.pixel.column, q.pixel.column), std::min(p.pixel.row, q.pixel.row),
+         std::max(p.pixel.column, q.pixel.column) + 1, std::max(p.pixel.row, q.pixel.row) + 1});
+    view.MaskVisibleSegment(mask, p, q, context.depth, context.tolerance);
+  }
+
   // MarkLines for lines of one colour that nothing hides: the segments read
   // straight from the grid's lines.
   static void MarkPlainLines(const ProjectedGrid& grid, int lines, bool constantX,
@@ -233,7 +261,8 @@ class GridLines : public PictureLayer {
     } else {
       for (int i = 0; i + 1 < lines; ++i) {
         const PixelPoint *pixels = grid.LinePixels(i), *next = grid.LinePixels(i + 1);
-        const std::uint8_t *drawable = grid.LineDrawable(i), *nextDrawable = grid.LineDrawable(i + 1);
+        const std::uint8_t *drawable = grid.LineDrawable(i),
+                           *nextDrawable = grid.LineDrawable(i + 1);
         for (const int k : chosen) mark(pixels, drawable, next, nextDrawable, k);
       }
     }
@@ -243,11 +272,16 @@ class GridLines : public PictureLayer {
     const ProjectedGrid& grid = context.Grid();
     grid.RaiseFaultOf(i1, k1);
     grid.RaiseFaultOf(i2, k2);
-    const PixelColour colour =
-        !context.options.Surface && context.options.Colour
-            ? context.ColourOf(SegmentMean(context.Heights().Z(i1, k1), context.Heights().Z(i2, k2)))
-            : OneColour(context);
-    if (context.hides) {
+    const PixelColour colour = !context.options.Surface && context.options.Colour
+                                   ? context.ColourOf(SegmentMean(context.Heights().Z(i1, k1),
+                                                                  context.Heights().Z(i2, k2)))
+                                   : OneColour(context);
+    if (ClipsToRaster(context)) {
+      if (const auto part = context.canvas.PartOnRaster(grid.At(i1, k1), grid.At(i2, k2))) {
+        context.canvas.DrawVisibleSegment((*part)[0], (*part)[1], colour, context.depth,
+                                          context.tolerance);
+      }
+    } else if (context.hides) {
       context.canvas.DrawVisibleSegment(grid.At(i1, k1), grid.At(i2, k2), colour, context.depth,
                                         context.tolerance);
     } else {

@@ -18,13 +18,8 @@ class HeightScale : public PictureLayer {
     // One scale over every surface's heights.
     context.drawnHeights.reset();
     for (const PictureContext::Surface& surface : context.surfaces) {
-      const std::optional<HeightRange>& range = surface.heightRange->For(*surface.heights);
-      if (!range) continue;
       context.drawnHeights =
-          context.drawnHeights
-              ? HeightRange{std::min(context.drawnHeights->low, range->low),
-                            std::max(context.drawnHeights->high, range->high)}
-              : *range;
+          Joined(context.drawnHeights, surface.heightRange->For(*surface.heights));
     }
     if (context.options.Colour) context.colourScale = context.drawnHeights;
     return LayerStep::Finished;

@@ -7,6 +7,7 @@
 // picture's context; a layer draws in one go, except the lines, which draw
 // one polyline a step so that a Start can show each as it comes.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -28,6 +29,13 @@ namespace zsurf {
 struct HeightRange {
   double low = 0, high = 0;
 };
+// The range spanning both; nothing where neither is.
+inline std::optional<HeightRange> Joined(const std::optional<HeightRange>& a,
+                                         const std::optional<HeightRange>& b) {
+  if (!a) return b;
+  if (!b) return a;
+  return HeightRange{std::min(a->low, b->low), std::max(a->high, b->high)};
+}
 
 // The range of the heights of every defined point evaluated, worked out
 // once for each set of heights (a frame keeps them, and so the range).
@@ -93,7 +101,7 @@ struct PictureScratch {
   ProjectedGrid grid;
   DepthBuffer depth;
   DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
-  LevelCache levels;  // computed once for each set of heights
+  LevelCache levels;       // computed once for each set of heights
   HeightRangeCache heightRange;
   std::array<CellColours, 2> cellColours;  // one for each band painted
   std::array<PixelMask, 2> lineMasks;      // the pixels of each family of lines
@@ -126,8 +134,8 @@ class PictureContext {
   // The surfaces shown, the formula field's first.
   std::vector<Surface> surfaces;
   void AddSurface(FurtherScratch& further, int number) {
-    surfaces.push_back({&further.heights, &further.grid, &further.levels, &further.heightRange,
-                        number});
+    surfaces.push_back(
+        {&further.heights, &further.grid, &further.levels, &further.heightRange, number});
   }
   // The surface that Heights(), Grid(), Point() and Defined() read.
   void Focus(int surface) { focused_ = surface; }
@@ -205,6 +213,9 @@ void FillCellDepths(PictureContext& context, bool owned);
 // The colour bar's margin, kept clear of the labels drawn after it; the bar
 // itself, drawn over whatever lies in its margin.
 std::unique_ptr<PictureLayer> ColourBarMarginLayer();
+// The viewport's mapping kept off the bar's margin for a colour scale,
+// before anything of the picture is drawn.
+void LeaveOutColourBar(View3D& view, const std::optional<HeightRange>& scale);
 std::unique_ptr<PictureLayer> ColourBarLayer();
 std::unique_ptr<PictureLayer> BoxLayer();
 std::unique_ptr<PictureLayer> GridLinesLayer(const PictureOptions& options);

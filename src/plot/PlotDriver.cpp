@@ -64,19 +64,30 @@ void PlotDrawing::Prepare() {
   view_.ColorG = 0;
   view_.ColorB = 0;
   heights_.Prepare(SourceOf(fields_, options_));
+  const std::vector<std::pair<FurtherScratch*, int>> further =
+      PrepareFurther(scratch_, fields_, options_);
+  if (options_.NeedsEveryHeightFirst()) {
+    heights_.EvaluateLinesBefore(heights_.Lines());
+    for (const auto& [surface, number] : further) {
+      surface->heights.EvaluateLinesBefore(surface->heights.Lines());
+    }
+  }
+  if (options_.Colour) {
+    // The bar's labels span every surface's heights, as its scale does.
+    std::optional<HeightRange> scale = scratch_.heightRange.For(heights_);
+    for (const auto& [surface, number] : further) {
+      scale = Joined(scale, surface->heightRange.For(surface->heights));
+    }
+    LeaveOutColourBar(view_, scale);
+  }
 
   context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
   context_->fillsPoints = !inOneGo_;
   context_->drawnWhole = inOneGo_;
   scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
-  for (const auto& [surface, number] : PrepareFurther(scratch_, fields_, options_)) {
+  for (const auto& [surface, number] : further) {
     surface->grid.Reset(surface->heights.Lines(), ViewingDirection(view_));
     context_->AddSurface(*surface, number);
-  }
-  if (options_.NeedsEveryHeightFirst()) {
-    for (const PictureContext::Surface& surface : context_->surfaces) {
-      surface.heights->EvaluateLinesBefore(surface.heights->Lines());
-    }
   }
   layers_ = LayersFor(options_);
 }

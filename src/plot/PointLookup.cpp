@@ -274,6 +274,8 @@ std::optional<SurfacePointUnder> SurfacePointFinder::At(const View3D& view,
                                                         const SurfaceHeights& heights,
                                                         double column, double row) {
   const std::int32_t width = view.Image().Width(), height = view.Image().Height();
+  // The columns left out of the window hold the colour bar, not the surface.
+  if (view.WindowColumns() < width && column >= view.WindowColumns() - 0.5) return std::nullopt;
   // Off the picture nothing is indexed: every cell is tried.
   if (!(column >= 0 && column < width && row >= 0 && row < height)) {
     return SurfacePointAt(view, heights, column, row);

@@ -35,7 +35,8 @@ std::optional<SurfacePointUnder> SurfacePointAt(const View3D& view, const Surfac
 // that a lookup tries those alone. The index is built at the first lookup on
 // a picture, in about the time of one SurfacePointAt, and kept while the
 // heights, the projection and the picture's size stay the same. Points off
-// the picture are looked up as SurfacePointAt does.
+// the picture are looked up as SurfacePointAt does; points in the columns
+// the view leaves out of the window (the colour bar's) find nothing.
 class SurfacePointFinder {
  public:
   std::optional<SurfacePointUnder> At(const View3D& view, const SurfaceHeights& heights,

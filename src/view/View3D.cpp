@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +31,69 @@ void View3D::SetViewport(double left, double right, double bottom, double top) {
   MapKY = StoreDouble(Divide(image_.Height(), Extended(top) - bottom));
   MapQX = StoreDouble(-Extended(left) * MapKX);
   MapQY = StoreDouble(Extended(top) * MapKY);
+  leftOutFrom_.reset();
+}
+
+// column' = s * column and row' = c + s * (row - c), with s the window's
+// share of the columns and c the middle row.
+void View3D::LeaveOutColumnsFrom(std::int32_t column) {
+  const std::int32_t width = image_.Width();
+  if (column <= 0 || column >= width) return;
+  leftOutFrom_ = column;
+  const Extended shrink = Extended(*leftOutFrom_) / width;
+  const Extended middle = Extended(image_.Height()) / 2;
+  MapKX = StoreDouble(shrink * MapKX);
+  MapQX = StoreDouble(shrink * MapQX);
+  MapKY = StoreDouble(shrink * MapKY);
+  MapQY = StoreDouble(shrink * MapQY + middle * (1 - shrink));
+}
+
+double View3D::MappingShrink() const {
+  if (!leftOutFrom_) return 1;
+  return double(Extended(*leftOutFrom_) / image_.Width());
+}
+
+PicturePoint View3D::UnshrunkPoint(double x, double y) const {
+  if (!leftOutFrom_) return {x, y};
+  const Extended shrink = Extended(*leftOutFrom_) / image_.Width();
+  const Extended middle = Extended(image_.Height()) / 2;
+  return {double(x / shrink), double(middle + (y - middle) / shrink)};
+}
+
+std::optional<std::array<ProjectedPoint, 2>> View3D::PartOnRaster(const ProjectedPoint& from,
+                                                                  const ProjectedPoint& to) const {
+  if (OnImage(from.pixel) && OnImage(to.pixel)) return std::array{from, to};
+  const double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
+  if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) {
+    return std::nullopt;
+  }
+  const double right = image_.Width() - 1, bottom = image_.Height() - 1;
+  if (right < 0 || bottom < 0) return std::nullopt;
+  const double dx = x2 - x1, dy = y2 - y1;
+  // Each side of the raster as (towards, room): the segment stays inside
+  // while towards * t <= room, t from 0 at its first end to 1 at its second.
+  const std::array<std::pair<double, double>, 4> sides = {
+      {{-dx, x1}, {dx, right - x1}, {-dy, y1}, {dy, bottom - y1}}};
+  double start = 0, end = 1;
+  for (const auto& [towards, room] : sides) {
+    if (towards == 0) {
+      if (room < 0) return std::nullopt;
+      continue;
+    }
+    const double t = room / towards;
+    if (towards < 0) {
+      start = std::max(start, t);
+    } else {
+      end = std::min(end, t);
+    }
+  }
+  if (!(start <= end)) return std::nullopt;
+  const auto along = [&](double t) {
+    const double x = x1 + t * dx, y = y1 + t * dy;
+    return ProjectedPoint{
+        {RoundOntoRaster(x), RoundOntoRaster(y)}, x, y, from.depth + t * (to.depth - from.depth)};
+  };
+  return std::array{along(start), along(end)};
 }
 
 std::int32_t View3D::MapToColumn(double u) const {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -203,6 +204,18 @@ class View3D {
   // on an empty raster the invalid-operation one), a scale beyond the double
   // range the overflow fault; the fields before the failing step are stored.
   void SetViewport(double left, double right, double bottom, double top);
+  // Leaves the columns from this one rightwards to something else than the
+  // window (the colour bar): SetViewport's mapping shrunk, its aspect kept,
+  // towards the middle of the raster's left edge, so that the window's right
+  // edge maps onto that column. SetViewport gives the whole raster back.
+  void LeaveOutColumnsFrom(std::int32_t column);
+  // The first column left out; the raster's width when none is.
+  std::int32_t WindowColumns() const { return leftOutFrom_.value_or(image_.Width()); }
+  // What the mapping is shrunk by (1 when nothing is left out), and the
+  // picture point that SetViewport's own mapping gives where this one gives
+  // (x, y): for arithmetic that knows the window and the raster alone.
+  double MappingShrink() const;
+  PicturePoint UnshrunkPoint(double x, double y) const;
   // Columns and rows in extended precision, rounded half to even. A value
   // that is not finite or rounds outside the 32-bit range gives OffRaster:
   // the point is simply off the raster and its line is dropped, no fault.
@@ -308,6 +321,14 @@ class View3D {
     PlaneSums(x, y, point.z, u, v);
     return {double(Extended(MapKX) * u + MapQX), double(Extended(MapQY) - Extended(MapKY) * v)};
   }
+  // The part of the segment between two projected points that lies between
+  // the raster's outermost pixel centres, where every point rounds onto the
+  // raster, its ends' picture points and depths taken along the segment;
+  // both points as they are when both lie on the raster, nothing when no
+  // part does or a coordinate is not finite. For what is drawn as far as it
+  // lies on the picture rather than dropped with an end off it.
+  std::optional<std::array<ProjectedPoint, 2>> PartOnRaster(const ProjectedPoint& from,
+                                                            const ProjectedPoint& to) const;
   // DrawSegment for two points already projected.
   void DrawProjectedSegment(const ProjectedPoint& from, const ProjectedPoint& to,
                             PixelColour colour);
@@ -377,6 +398,7 @@ class View3D {
   void MarkChanged(PixelPoint first, PixelPoint second);
 
   Raster image_;
+  std::optional<std::int32_t> leftOutFrom_;
   RasterChanges changes_;
   PictureRecorder* recorder_ = nullptr;
   LabelPainter* labelPainter_ = nullptr;

@@ -6,14 +6,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "GifFrames.h"
 #include "PanelWindow.h"
 #include "PictureProbes.h"
 #include "output/AnimationFiles.h"
-#include "plot/PanelFields.h"
 #include "output/LabelPainter.h"
+#include "plot/PanelFields.h"
 
 namespace zsurf {
 namespace {
@@ -322,7 +326,7 @@ TEST_F(GifFile, EachFrameIsThePictureDrawnForItsT) {
           ASSERT_TRUE(pictureColours.contains(read.frames[k].pixel(x, y))) << x << ", " << y;
         }
       }
-      // 97.5 % to 98.4 % of the pixels in these frames.
+      // 97.4 % to 98.3 % of the pixels in these frames.
       EXPECT_GT(same, 375000 * 95 / 100);
     }
     if (c.options == PictureOptions{}) {
@@ -330,6 +334,78 @@ TEST_F(GifFile, EachFrameIsThePictureDrawnForItsT) {
     } else {
       EXPECT_GT(read.tableSizes[0], 2);
       EXPECT_LE(read.tableSizes[0], 256);
+    }
+  }
+}
+
+// The lit surface coloured by height has thousands of colours (over ten
+// thousand at 161 lines), far more than a frame's 256: decoded, each frame
+// is the PNG of its picture within 8 levels in every channel on about 98 %
+// of its pixels, exactly on as many as the picture's own most common colours
+// allow, and in the picture's own colours only. Prints the figures.
+TEST_F(GifFile, ALitColouredSurfaceComesWithinAFewLevelsOfItsPng) {
+  const struct {
+    int lines;
+    bool box;
+  } cases[] = {{41, false}, {41, true}, {161, false}, {161, true}};
+  const PlotFields fields = WithFormula("sin(x*t)*cos(y)");
+  const std::vector<std::string> texts = AnimationTTexts({0, 2, 4});
+  QtLabelPainter labels;
+  for (const auto& c : cases) {
+    PictureOptions options;
+    options.Surface = options.Colour = true;
+    options.Box = c.box;
+    options.GridLines = c.lines;
+    const std::string name = std::to_string(c.lines) + (c.box ? " lines, box" : " lines");
+    SCOPED_TRACE(name);
+    View3D view;
+    view.SetImageSize(750, 500);
+    view.SetLabelPainter(&labels);
+    ASSERT_EQ(WriteAnimation(Path("lit.gif"), view, fields, options, texts, 100).WriteError, "");
+    const GifFrames read = ReadGifFrames(Path("lit.gif"));
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.frames.size(), texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      SCOPED_TRACE(texts[k]);
+      PlotFields at = fields;
+      at.Parameters.T = *FieldNumber(texts[k]);
+      ASSERT_FALSE(DrawPicture(view, at, options, std::nullopt, nullptr).Ending());
+      const QString png = Path("frame.png");
+      ASSERT_EQ(WritePicture(png, PictureFormat::Png, view.Image(), {}), "");
+      const QImage picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(picture.size(), read.size);
+      const QImage& frame = read.frames[k];
+      std::map<QRgb, long> counts;
+      long exact = 0, near = 0;
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          const QRgb a = picture.pixel(x, y), b = frame.pixel(x, y);
+          ++counts[a];
+          exact += a == b;
+          near += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))}) <= 8;
+        }
+      }
+      for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+          ASSERT_TRUE(counts.count(frame.pixel(x, y)))
+              << "not the picture's colour " << x << ", " << y;
+        }
+      }
+      // No 256 colours can be exact on more pixels than the picture's 256 commonest cover.
+      std::vector<long> sizes;
+      for (const auto& [colour, count] : counts) sizes.push_back(count);
+      std::sort(sizes.rbegin(), sizes.rend());
+      long commonest = 0;
+      for (std::size_t i = 0; i < std::min<std::size_t>(256, sizes.size()); ++i)
+        commonest += sizes[i];
+      const double pixels = double(picture.width()) * picture.height();
+      std::printf(
+          "%s, t = %s: %zu colours; within 8 levels %.2f %%, exact %.2f %% (at most %.2f %%)\n",
+          name.c_str(), texts[k].c_str(), counts.size(), 100 * near / pixels, 100 * exact / pixels,
+          100 * commonest / pixels);
+      EXPECT_GE(near, 0.975 * pixels);
+      EXPECT_GE(exact, 0.9 * commonest);
     }
   }
 }

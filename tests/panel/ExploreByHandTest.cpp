@@ -171,6 +171,66 @@ TEST_F(ExploreByHand, FramesWithLevelLinesAreStartsPictures) {
   EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), next);
 }
 
+// With colour by height the window maps left of the colour bar's margin:
+// the wheel zooms about the point under the pointer and a drag moves the
+// picture with the pointer as without colour; F fits the surface left of
+// the bar; over the bar the pointer reads nothing; every frame is Start's.
+TEST_F(ExploreByHand, WithTheColourBarTheWindowMapsLeftOfIt) {
+  Edit("EditRov")->setText("sin(3*x)*cos(3*y)");
+  panel.SetOptions({.Colour = true});
+  ClickStart();
+  ASSERT_LT(View().WindowColumns(), 720);
+  const auto planePoint = [this](QPoint at) {
+    return std::pair{(at.x() - View().MapQX) / View().MapKX,
+                     (View().MapQY - at.y()) / View().MapKY};
+  };
+  const auto staysUnder = [&](QPoint before, QPoint after, const std::pair<double, double>& p) {
+    const auto q = planePoint(after);
+    EXPECT_LT(std::abs(q.first - p.first) * View().MapKX, 1) << before.x() << "," << before.y();
+    EXPECT_LT(std::abs(q.second - p.second) * View().MapKY, 1) << before.x() << "," << before.y();
+  };
+  for (const QPoint at : {QPoint(600, 120), QPoint(80, 400)}) {
+    const auto p = planePoint(at);
+    Wheel(120, at);
+    staysUnder(at, at, p);
+    EXPECT_PRED_FORMAT2(SamePixels, Raster(), StartPicture());
+  }
+  const auto p = planePoint({300, 200});
+  Drag(Qt::RightButton, {300, 200}, {{360, 230}});
+  staysUnder({300, 200}, {360, 230}, p);
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), StartPicture());
+
+  // Zoomed in, the surface overflows the window, under the bar as well.
+  Wheel(480, {360, 250});
+  QMouseEvent move(QEvent::MouseMove, QPointF(740, 250), Image()->mapToGlobal(QPointF(740, 250)),
+                   Qt::NoButton, Qt::NoButton, {});
+  QApplication::sendEvent(Image(), &move);
+  Settle();
+  EXPECT_EQ(StatusLine(), QString::fromUtf8("\u2014"));
+
+  Key(Qt::Key_F);
+  const std::vector<std::uint8_t> fitted = Raster();
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), fitted);
+  const std::int32_t barFrom = View().WindowColumns();
+  int left = 750, right = -1, top = 500, bottom = -1;
+  for (int row = 0; row < 500; ++row) {
+    for (int column = 0; column < barFrom; ++column) {
+      if (View().Image().Pixel(column, row) == PixelColour{255, 255, 255}) continue;
+      left = std::min(left, column);
+      right = std::max(right, column);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+    }
+  }
+  // The fitted surface keeps its twentieth of the window clear on every side.
+  const double shrink = barFrom / 750.0;
+  EXPECT_GT(left, 0);
+  EXPECT_LT(right, barFrom - 1);
+  EXPECT_GT(top, 250 - 250 * shrink);
+  EXPECT_LT(bottom, 250 + 250 * shrink);
+  EXPECT_GT(std::max((right - left) / (barFrom * 1.0), (bottom - top) / (500 * shrink)), 0.85);
+}
+
 // Heights are kept while only angles and scale change, and the picture
 // follows every move of a long drag.
 TEST_F(ExploreByHand, ALongDragFollowsEveryMove) {

@@ -19,6 +19,7 @@
 #include "formula/Messages.h"
 #include "numeric/FloatingPointFault.h"
 #include "numeric/Numeric.h"
+#include "plot/PointLookup.h"
 #include "view/AxisTicks.h"
 #include "view/Viridis.h"
 
@@ -283,6 +284,88 @@ TEST(ReadableSurface, TheColourBarShowsTheMapInAMarginOfItsOwn) {
     EXPECT_GE(barLabels, 1) << formula;
     EXPECT_LE(barLabels, 12) << formula;
   }
+}
+
+// The bounds of the pixels that are not white, of the columns left of limit.
+struct Extent {
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+Extent ExtentOf(const Raster& raster, int limit) {
+  Extent e;
+  for (int row = 0; row < raster.Height(); ++row) {
+    for (int column = 0; column < std::min(limit, raster.Width()); ++column) {
+      if (raster.Pixel(column, row) == PixelColour{255, 255, 255}) continue;
+      e = {std::min(e.left, column), std::max(e.right, column), std::min(e.top, row),
+           std::max(e.bottom, row)};
+    }
+  }
+  return e;
+}
+
+// The colour bar takes nothing from the window: the viewport leaves its
+// margin out, so the surface with colour is the surface without it, shrunk
+// towards the middle of the left edge by the window's share of the columns,
+// and reaches as far (in that mapping) in every direction, long tick labels
+// or not; a Start and a picture drawn in one go are the same.
+TEST(ReadableSurface, TheColourBarLeavesTheWholeWindowToTheSurface) {
+  const struct {
+    const char* formula;
+    int lines;
+    double beta;
+    bool surface;
+  } cases[] = {
+      {"sin(3*x)*cos(3*y)", 161, 5, false},
+      {"sin(3*x)*cos(3*y)", 161, 5, true},
+      {"0,000000000001*x+1", 41, 20, false},  // labels of fourteen characters
+      {"0,000000000001*x+1", 41, 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + (c.surface ? " surface" : " lines"));
+    PlotFields fields = WithFormula(c.formula);
+    fields.Beta = c.beta;
+    PictureOptions options = Options(false, false, false, false, c.lines);
+    options.Surface = c.surface;
+    const Drawn plain(fields, options);
+    options.Colour = true;
+    const Drawn coloured(fields, options);
+    ASSERT_FALSE(coloured.recording.fills.empty());
+    const PixelRect margin = coloured.recording.fills.front().rect;
+    EXPECT_EQ(coloured.view.WindowColumns(), margin.left);
+    const double shrink = margin.left / 750.0, middle = 250;
+    const Extent before = ExtentOf(plain.view.Image(), 750);
+    const Extent after = ExtentOf(coloured.view.Image(), margin.left);
+    ASSERT_GE(before.right, 700) << "the surface reaches the bar's place";
+    EXPECT_NEAR(after.left, shrink * before.left, 1.5);
+    EXPECT_NEAR(after.right, shrink * before.right, 1.5);
+    EXPECT_NEAR(after.top, middle + shrink * (before.top - middle), 1.5);
+    EXPECT_NEAR(after.bottom, middle + shrink * (before.bottom - middle), 1.5);
+    EXPECT_LT(after.right, margin.left - 1);
+    const Drawn whole(fields, options, false);
+    EXPECT_PRED_FORMAT2(SamePixels, Pixels(whole.view.Image()), Pixels(coloured.view.Image()));
+  }
+}
+
+// Over the bar's margin the pointer reads nothing, though the surface
+// outside the window lies under it; left of it the surface is read.
+TEST(ReadableSurface, ThePointerOverTheColourBarReadsNothing) {
+  PlotFields fields = WithFormula("sin(3*x)*cos(3*y)");
+  fields.ViewX1 = -1;  // zoomed in: the surface overflows the window
+  fields.ViewX2 = 1;
+  fields.ViewY1 = -0.67;
+  fields.ViewY2 = 0.67;
+  const Drawn run(fields, Options(false, true, false));
+  const std::int32_t barFrom = run.view.WindowColumns();
+  ASSERT_LT(barFrom, 700);
+  SurfacePointFinder finder;
+  int under = 0;
+  for (int row = 50; row < 500; row += 50) {
+    for (int column = barFrom; column < 750; column += 7) {
+      EXPECT_FALSE(finder.At(run.view, run.heights, column, row)) << column << "," << row;
+      under += SurfacePointAt(run.view, run.heights, column, row).has_value();
+    }
+    EXPECT_TRUE(finder.At(run.view, run.heights, barFrom - 20, row)) << row;
+  }
+  EXPECT_GT(under, 0);
 }
 
 // The box's labels, the axes' names among them, lie in the picture and keep

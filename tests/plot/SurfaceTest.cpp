@@ -690,6 +690,50 @@ TEST(Surface, FramesInOneScratchAreTheFreshPictures) {
 
 // The mesh option alone changes nothing: without the surface the lines are
 // the plain grid.
+// The mesh over the fill is drawn as far as it lies on the picture, as the
+// box's edges are: on a wall that leaves the picture at its top, the lines
+// climbing it reach the top row, stepped or in one go (through masks on the
+// finer grid). The design's lines, plain or hidden, still drop a segment
+// with an end off the raster.
+TEST(Surface, TheMeshReachesThePicturesEdgeWhereTheFillDoes) {
+  constexpr PixelColour Mesh{48, 48, 48}, Red{255, 0, 0};
+  PlotFields fields = DefaultFields();
+  fields.Formula = "exp(x*50)";
+  const auto draw = [&](const PictureOptions& options, bool stepped) {
+    View3D view;
+    view.SetImageSize(750, 500);
+    SurfaceHeights heights;
+    const PolylineHook hook = [] { return HookAnswer::Continue; };
+    DrawSurface(view, fields, options, heights, stepped ? hook : PolylineHook{});
+    return view;
+  };
+  // The runs of pixels of this colour along the top row.
+  const auto runsOnTop = [](const View3D& view, PixelColour colour) {
+    int runs = 0;
+    for (int column = 0; column < view.Image().Width(); ++column) {
+      runs += view.Image().Pixel(column, 0) == colour &&
+              (column == 0 || view.Image().Pixel(column - 1, 0) != colour);
+    }
+    return runs;
+  };
+  for (const int lines : {41, 161}) {
+    SCOPED_TRACE(lines);
+    PictureOptions options;
+    options.Surface = true;
+    options.GridLines = lines;
+    const View3D stepped = draw(options, true), whole = draw(options, false);
+    EXPECT_PRED_FORMAT2(SamePixels, Pixels(stepped.Image()), Pixels(whole.Image()));
+    EXPECT_GE(runsOnTop(whole, Mesh), 30);
+    PictureOptions plain, hidden;
+    plain.GridLines = hidden.GridLines = lines;
+    hidden.HiddenLines = true;
+    for (const PictureOptions& design : {plain, hidden}) {
+      EXPECT_EQ(runsOnTop(draw(design, true), Red), 0);
+      EXPECT_EQ(runsOnTop(draw(design, false), Red), 0);
+    }
+  }
+}
+
 TEST(Surface, TheMeshOptionAloneLeavesThePictureAsItWas) {
   PictureOptions noMesh;
   noMesh.Mesh = false;
