@@ -31,13 +31,27 @@ template <typename Visit>
 void WalkVisible(const ProjectedPoint& from, const ProjectedPoint& to, const DepthBuffer& depth,
                  double tolerance, Visit&& visit) {
   const PixelPoint first = from.pixel, second = to.pixel;
+  const bool fromFirst = !(second.column < first.column);
+  const int columns = second.column - first.column, rows = second.row - first.row;
+  if (unsigned(columns + 1) <= 2u && unsigned(rows + 1) <= 2u) {
+    // Ends in one pixel or in neighbouring ones, the commonest segments of a
+    // fine grid: the end pixels are the walk's only pixels, and they stand
+    // for the ends, so no point nearest a centre is sought.
+    const double depthChange = to.depth - from.depth;
+    const auto end = [&](PixelPoint pixel, double t) {
+      visit(pixel.column, pixel.row, t,
+            from.depth + t * depthChange + tolerance >= depth.Nearest(pixel.column, pixel.row));
+    };
+    end(fromFirst ? first : second, fromFirst ? 0.0 : 1.0);
+    if (columns != 0 || rows != 0) end(fromFirst ? second : first, fromFirst ? 1.0 : 0.0);
+    return;
+  }
   const double x1 = from.x, y1 = from.y;
   const double dx = to.x - x1, dy = to.y - y1;
   const double depth1 = from.depth;
   const double depthChange = to.depth - depth1;
   const double length2 = dx * dx + dy * dy;
   const double perLength2 = length2 > 0 ? 1 / length2 : 0;
-  const bool fromFirst = !(second.column < first.column);
   const int lastPixel =
       std::max(std::abs(second.column - first.column), std::abs(second.row - first.row));
   int pixel = 0;
