@@ -138,6 +138,8 @@ class GridLines : public PictureLayer {
     // Without hidden lines only the points' pixels are read.
     context.Grid().ProjectChosen(view, context.Heights(), chosen, !context.hides);
     if (context.Grid().AnyFault()) return false;
+    // Each thread works out its own family's colours where they are not kept.
+    if (!oneColour) context.SegmentColours().Holds(context.Heights(), *context.colourScale);
     const Raster& image = view.Image();
     for (PixelMask& mask : context.lineMasks) {
       if (oneColour) {
@@ -173,14 +175,14 @@ class GridLines : public PictureLayer {
                  bool coloured, PixelMask& mask) const {
     const View3D& view = context.canvas;
     const ProjectedGrid& grid = context.Grid();
-    const SurfaceHeights& heights = context.Heights();
     const int lines = context.Lines();
     mask.bounds = grid.DrawableBounds();
-    const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order) {
+    const PixelColour* colours = coloured ? FamilyColours(context, constantX).data() : nullptr;
+    const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order,
+                          std::size_t segment) {
       if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) return;
       if (coloured) {
-        const PixelColour colour =
-            context.ColourOf(SegmentMean(heights.Z(i1, k1), heights.Z(i2, k2)));
+        const PixelColour colour = colours[segment];
         if (context.hides) {
           view.MaskVisibleSegment(mask, grid.At(i1, k1), grid.At(i2, k2), context.depth,
                                   context.tolerance, order, colour);
@@ -203,17 +205,42 @@ class GridLines : public PictureLayer {
       for (std::size_t a = 0; a < chosen.size(); ++a) {
         const int i = chosen[a];
         for (int k = 0; k + 1 < lines; ++k)
-          mark(i, k, i, k + 1, std::uint32_t(a) * perLine + k + 1);
+          mark(i, k, i, k + 1, std::uint32_t(a) * perLine + k + 1, std::size_t(i) * perLine + k);
       }
     } else {
       const std::uint32_t first = std::uint32_t(chosen.size()) * perLine;
       for (int i = 0; i + 1 < lines; ++i) {
         for (std::size_t b = 0; b < chosen.size(); ++b) {
           const int k = chosen[b];
-          mark(i, k, i + 1, k, first + std::uint32_t(b) * perLine + i + 1);
+          mark(i, k, i + 1, k, first + std::uint32_t(b) * perLine + i + 1,
+               std::size_t(i) * lines + k);
         }
       }
     }
+  }
+
+  // The colours of the family's segments by height, in the order
+  // SegmentColourCache keeps them, worked out where they are not kept yet.
+  static const std::vector<PixelColour>& FamilyColours(const PictureContext& context,
+                                                       bool constantX) {
+    std::vector<PixelColour>& colours = context.SegmentColours().Family(constantX);
+    if (!colours.empty()) return colours;
+    const SurfaceHeights& heights = context.Heights();
+    const int lines = context.Lines();
+    colours.resize(std::size_t(lines - 1) * std::size_t(lines));
+    PixelColour* colour = colours.data();
+    if (constantX) {
+      for (int i = 0; i < lines; ++i) {
+        for (int k = 0; k + 1 < lines; ++k)
+          *colour++ = context.ColourOf(SegmentMean(heights.Z(i, k), heights.Z(i, k + 1)));
+      }
+    } else {
+      for (int i = 0; i + 1 < lines; ++i) {
+        for (int k = 0; k < lines; ++k)
+          *colour++ = context.ColourOf(SegmentMean(heights.Z(i, k), heights.Z(i + 1, k)));
+      }
+    }
+    return colours;
   }
 
   // MarkLines for lines of one colour that nothing hides: the segments read
