@@ -201,6 +201,30 @@ class GridLines : public PictureLayer {
       return;
     }
     const auto perLine = std::uint32_t(lines - 1);
+    if (coloured && context.hides && chosen.size() == std::size_t(lines)) {
+      // Every line drawn: a line's segments (or a row's) at once, straight
+      // from the grid's lines.
+      if (constantX) {
+        for (int i = 0; i < lines; ++i) {
+          const ProjectedPoint* points = &grid.At(i, 0);
+          const std::uint8_t* drawable = grid.LineDrawable(i);
+          view.KeepVisibleSegments(mask, points, drawable, points + 1, drawable + 1,
+                                   std::size_t(lines - 1), std::uint32_t(i) * perLine + 1, 1,
+                                   colours + std::size_t(i) * perLine, context.depth,
+                                   context.tolerance);
+        }
+      } else {
+        const std::uint32_t first = std::uint32_t(lines) * perLine;
+        for (int i = 0; i + 1 < lines; ++i) {
+          view.KeepVisibleSegments(mask, &grid.At(i, 0), grid.LineDrawable(i), &grid.At(i + 1, 0),
+                                   grid.LineDrawable(i + 1), std::size_t(lines),
+                                   first + std::uint32_t(i) + 1, perLine,
+                                   colours + std::size_t(i) * lines, context.depth,
+                                   context.tolerance);
+        }
+      }
+      return;
+    }
     if (constantX) {
       for (std::size_t a = 0; a < chosen.size(); ++a) {
         const int i = chosen[a];
