@@ -21,7 +21,8 @@
 // grids, and the marked pixels then take the colour. Lines of one colour
 // (plain, or the mesh) are the same in any order; lines coloured by height
 // keep at each pixel the number of the latest segment there, in the
-// line-by-line drawing's order, and its colour. The pixels are those of the
+// line-by-line drawing's order, and its colour, the segments' colours
+// worked out once for each set of heights. The pixels are those of the
 // line-by-line drawing.
 
 #include <algorithm>
