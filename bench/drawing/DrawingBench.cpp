@@ -7,7 +7,8 @@
 // frames made by the view window's requests through the real windows: the
 // heights reused, the whole picture drawn and shown with one repaint;
 // Frame/turn-surface/<lines> is the turn with the surface, colour, the mesh
-// and the box on; Frame/turn-two-surfaces/<lines> the same with a second
+// and the box on; Frame/turn-hidden/<lines> the turn with hidden lines,
+// colour and the box; Frame/turn-two-surfaces/<lines> the same with a second
 // surface through the first and their intersection curve. The
 // ratios to Drawing/compute, and of the grids to one another, are printed at
 // the end. Heights/801/threads-<n> is the evaluation alone of the default
@@ -43,6 +44,8 @@ namespace {
 constexpr auto Screen = "Drawing/screen";
 constexpr auto TurnFrame = "Frame/turn";
 constexpr auto TurnSurfaceFrame = "Frame/turn-surface";
+constexpr auto TurnHiddenFrame = "Frame/turn-hidden";
+constexpr int HiddenGrids[] = {41, 401, 801};
 constexpr auto TurnTwoSurfacesFrame = "Frame/turn-two-surfaces";
 constexpr int TwoSurfacesGrids[] = {41, 401};
 constexpr int FrameGrids[] = {41, 161, 401, 801};
@@ -109,6 +112,12 @@ PictureOptions PlainOn(int lines) {
 PictureOptions SurfaceOn(int lines) {
   PictureOptions options = PlainOn(lines);
   options.Surface = options.Colour = options.Mesh = options.Box = true;
+  return options;
+}
+
+PictureOptions HiddenOn(int lines) {
+  PictureOptions options = PlainOn(lines);
+  options.HiddenLines = options.Colour = options.Box = true;
   return options;
 }
 
@@ -248,6 +257,11 @@ int main(int argc, char** argv) {
                                  zsurf::SurfaceOn(lines))
         ->Unit(benchmark::kMillisecond);
   }
+  for (const int lines : zsurf::HiddenGrids) {
+    benchmark::RegisterBenchmark((zsurf::TurnHiddenFrame + ("/" + std::to_string(lines))).c_str(),
+                                 zsurf::DrawTurnFrames, zsurf::HiddenOn(lines))
+        ->Unit(benchmark::kMillisecond);
+  }
   for (const int lines : zsurf::TwoSurfacesGrids) {
     benchmark::RegisterBenchmark(
         (zsurf::TurnTwoSurfacesFrame + ("/" + std::to_string(lines))).c_str(),
@@ -305,6 +319,12 @@ int main(int argc, char** argv) {
     const std::string suffix = "/" + std::to_string(lines);
     ratio(zsurf::TurnTwoSurfacesFrame + suffix, zsurf::TurnSurfaceFrame + suffix,
           lines == 401 ? " (at most 2.2)" : "");
+  }
+  // Hidden lines at the finest grid cost no more than the solid surface.
+  for (const int lines : zsurf::HiddenGrids) {
+    const std::string suffix = "/" + std::to_string(lines);
+    ratio(zsurf::TurnHiddenFrame + suffix, zsurf::TurnSurfaceFrame + suffix,
+          lines == 801 ? " (at most 1)" : "");
   }
   ratio(zsurf::ComputeHidden, zsurf::Compute, " (at most 3)");
   // The finest grid against the classic one and the next finest: its lines'

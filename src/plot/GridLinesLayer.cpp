@@ -24,7 +24,8 @@
 // grids, and the marked pixels then take the colour. Lines of one colour
 // (plain, or the mesh) are the same in any order; lines coloured by height
 // keep at each pixel the number of the latest segment there, in the
-// line-by-line drawing's order, and its colour. The pixels are those of the
+// line-by-line drawing's order, and its colour, the segments' colours
+// worked out once for each set of heights. The pixels are those of the
 // line-by-line drawing.
 
 #include <algorithm>
@@ -141,6 +142,8 @@ class GridLines : public PictureLayer {
     // Without hidden lines only the points' pixels are read.
     context.Grid().ProjectChosen(view, context.Heights(), chosen, !context.hides);
     if (context.Grid().AnyFault()) return false;
+    // Each thread works out its own family's colours where they are not kept.
+    if (!oneColour) context.SegmentColours().Holds(context.Heights(), *context.colourScale);
     const Raster& image = view.Image();
     for (PixelMask& mask : context.lineMasks) {
       if (oneColour) {
@@ -176,10 +179,12 @@ class GridLines : public PictureLayer {
                  bool coloured, PixelMask& mask) const {
     const View3D& view = context.canvas;
     const ProjectedGrid& grid = context.Grid();
-    const SurfaceHeights& heights = context.Heights();
     const int lines = context.Lines();
     mask.bounds = grid.DrawableBounds();
-    const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order) {
+    const PixelColour* colours = coloured ? FamilyColours(context, constantX).data() : nullptr;
+    const SurfaceHeights& heights = context.Heights();
+    const auto mark = [&](int i1, int k1, int i2, int k2, std::uint32_t order,
+                          std::size_t segment) {
       if (!grid.Drawable(i1, k1) || !grid.Drawable(i2, k2)) {
         if (ClipsToRaster(context) && heights.Defined(i1, k1) && heights.Defined(i2, k2)) {
           MarkPartOnRaster(context, grid.At(i1, k1), grid.At(i2, k2), mask);
@@ -187,8 +192,7 @@ class GridLines : public PictureLayer {
         return;
       }
       if (coloured) {
-        const PixelColour colour =
-            context.ColourOf(SegmentMean(heights.Z(i1, k1), heights.Z(i2, k2)));
+        const PixelColour colour = colours[segment];
         if (context.hides) {
           view.MaskVisibleSegment(mask, grid.At(i1, k1), grid.At(i2, k2), context.depth,
                                   context.tolerance, order, colour);
@@ -207,18 +211,42 @@ class GridLines : public PictureLayer {
       return;
     }
     const auto perLine = std::uint32_t(lines - 1);
+    if (coloured && context.hides && chosen.size() == std::size_t(lines)) {
+      // Every line drawn: a line's segments (or a row's) at once, straight
+      // from the grid's lines.
+      if (constantX) {
+        for (int i = 0; i < lines; ++i) {
+          const ProjectedPoint* points = &grid.At(i, 0);
+          const std::uint8_t* drawable = grid.LineDrawable(i);
+          view.KeepVisibleSegments(mask, points, drawable, points + 1, drawable + 1,
+                                   std::size_t(lines - 1), std::uint32_t(i) * perLine + 1, 1,
+                                   colours + std::size_t(i) * perLine, context.depth,
+                                   context.tolerance);
+        }
+      } else {
+        const std::uint32_t first = std::uint32_t(lines) * perLine;
+        for (int i = 0; i + 1 < lines; ++i) {
+          view.KeepVisibleSegments(
+              mask, &grid.At(i, 0), grid.LineDrawable(i), &grid.At(i + 1, 0),
+              grid.LineDrawable(i + 1), std::size_t(lines), first + std::uint32_t(i) + 1, perLine,
+              colours + std::size_t(i) * lines, context.depth, context.tolerance);
+        }
+      }
+      return;
+    }
     if (constantX) {
       for (std::size_t a = 0; a < chosen.size(); ++a) {
         const int i = chosen[a];
         for (int k = 0; k + 1 < lines; ++k)
-          mark(i, k, i, k + 1, std::uint32_t(a) * perLine + k + 1);
+          mark(i, k, i, k + 1, std::uint32_t(a) * perLine + k + 1, std::size_t(i) * perLine + k);
       }
     } else {
       const std::uint32_t first = std::uint32_t(chosen.size()) * perLine;
       for (int i = 0; i + 1 < lines; ++i) {
         for (std::size_t b = 0; b < chosen.size(); ++b) {
           const int k = chosen[b];
-          mark(i, k, i + 1, k, first + std::uint32_t(b) * perLine + i + 1);
+          mark(i, k, i + 1, k, first + std::uint32_t(b) * perLine + i + 1,
+               std::size_t(i) * lines + k);
         }
       }
     }
@@ -242,6 +270,30 @@ class GridLines : public PictureLayer {
         {std::min(p.pixel.column, q.pixel.column), std::min(p.pixel.row, q.pixel.row),
          std::max(p.pixel.column, q.pixel.column) + 1, std::max(p.pixel.row, q.pixel.row) + 1});
     view.MaskVisibleSegment(mask, p, q, context.depth, context.tolerance);
+  }
+
+  // The colours of the family's segments by height, in the order
+  // SegmentColourCache keeps them, worked out where they are not kept yet.
+  static const std::vector<PixelColour>& FamilyColours(const PictureContext& context,
+                                                       bool constantX) {
+    std::vector<PixelColour>& colours = context.SegmentColours().Family(constantX);
+    if (!colours.empty()) return colours;
+    const SurfaceHeights& heights = context.Heights();
+    const int lines = context.Lines();
+    colours.resize(std::size_t(lines - 1) * std::size_t(lines));
+    PixelColour* colour = colours.data();
+    if (constantX) {
+      for (int i = 0; i < lines; ++i) {
+        for (int k = 0; k + 1 < lines; ++k)
+          *colour++ = context.ColourOf(SegmentMean(heights.Z(i, k), heights.Z(i, k + 1)));
+      }
+    } else {
+      for (int i = 0; i + 1 < lines; ++i) {
+        for (int k = 0; k < lines; ++k)
+          *colour++ = context.ColourOf(SegmentMean(heights.Z(i, k), heights.Z(i + 1, k)));
+      }
+    }
+    return colours;
   }
 
   // MarkLines for lines of one colour that nothing hides: the segments read

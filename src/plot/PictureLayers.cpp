@@ -11,7 +11,8 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
                                SurfaceHeights& heights, PictureScratch& scratch)
     : canvas(canvas),
       options(options),
-      surfaces{{&heights, &scratch.grid, &scratch.levels, &scratch.heightRange, 0}},
+      surfaces{{&heights, &scratch.grid, &scratch.levels, &scratch.heightRange,
+                 &scratch.segmentColours, 0}},
       depth(scratch.depth),
       laterDepth(scratch.laterDepth),
       intersections(scratch.intersections),
@@ -21,6 +22,16 @@ PictureContext::PictureContext(View3D& canvas, const PictureOptions& options,
       paintedRows(scratch.paintedRows),
       placer(canvas.Image().Width(), canvas.Image().Height()),
       tolerance(LineDepthTolerance(canvas)) {}
+
+bool SegmentColourCache::Holds(const SurfaceHeights& heights, const HeightRange& scale) {
+  const std::optional<SurfaceHeights::Source>& source = heights.CurrentSource();
+  std::optional<Key> key;
+  if (source) key = Key{*source, heights.EvaluatedLines(), scale.low, scale.high};
+  if (key && key == key_) return true;
+  key_ = std::move(key);
+  for (std::vector<PixelColour>& family : families_) family.clear();
+  return false;
+}
 
 double SegmentMean(double z1, double z2) {
   return double((Extended(z1) + z2) / 2);

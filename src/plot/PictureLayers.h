@@ -53,6 +53,30 @@ class HeightRangeCache {
   std::optional<HeightRange> range_;
 };
 
+// The colours of the grid's segments by height, each family's kept for one
+// set of heights and one colour scale, so that frames that only move the
+// picture read them instead of working them out again. A family's
+// segments are kept in the order its lines are walked: the lines of
+// constant x line after line, the lines of constant y a row of the grid at
+// a time.
+class SegmentColourCache {
+ public:
+  // Whether the colours kept are those of these heights on this scale; if
+  // not, they are forgotten, to be worked out again for them.
+  bool Holds(const SurfaceHeights& heights, const HeightRange& scale);
+  std::vector<PixelColour>& Family(bool constantX) { return families_[constantX ? 0 : 1]; }
+
+ private:
+  struct Key {
+    SurfaceHeights::Source source;
+    int evaluated = 0;
+    double low = 0, high = 0;
+    bool operator==(const Key&) const = default;
+  };
+  std::optional<Key> key_;
+  std::array<std::vector<PixelColour>, 2> families_;
+};
+
 // The colours of the cells that a band of the surface's pixels shows, each
 // worked out once a picture. A cell's word holds its colour in the low 24
 // bits and above them the number of the picture that worked it out, so that
@@ -93,6 +117,7 @@ struct FurtherScratch {
   ProjectedGrid grid;
   LevelCache levels;
   HeightRangeCache heightRange;
+  SegmentColourCache segmentColours;
 };
 
 // Buffers kept from one picture to the next, so that frames after the first
@@ -103,6 +128,7 @@ struct PictureScratch {
   DepthBuffer laterDepth;  // the later half of the cells, filled on a second thread
   LevelCache levels;       // computed once for each set of heights
   HeightRangeCache heightRange;
+  SegmentColourCache segmentColours;
   std::array<CellColours, 2> cellColours;  // one for each band painted
   std::array<PixelMask, 2> lineMasks;      // the pixels of each family of lines
   // The splits of the surface's cells and of its pixels between two threads.
@@ -129,19 +155,21 @@ class PictureContext {
     ProjectedGrid* grid;
     LevelCache* levels;
     HeightRangeCache* heightRange;
+    SegmentColourCache* segmentColours;
     int number;  // 0 for the formula field's, n for the n-th further one
   };
   // The surfaces shown, the formula field's first.
   std::vector<Surface> surfaces;
   void AddSurface(FurtherScratch& further, int number) {
-    surfaces.push_back(
-        {&further.heights, &further.grid, &further.levels, &further.heightRange, number});
+    surfaces.push_back({&further.heights, &further.grid, &further.levels, &further.heightRange,
+                        &further.segmentColours, number});
   }
   // The surface that Heights(), Grid(), Point() and Defined() read.
   void Focus(int surface) { focused_ = surface; }
   int Focused() const { return focused_; }
   SurfaceHeights& Heights() const { return *surfaces[focused_].heights; }
   ProjectedGrid& Grid() const { return *surfaces[focused_].grid; }
+  SegmentColourCache& SegmentColours() const { return *surfaces[focused_].segmentColours; }
 
   DepthBuffer& depth;       // what hides what, once a layer has filled it
   bool hides = false;       // the depth buffer holds the surface's cells

@@ -357,6 +357,16 @@ class View3D {
                           const DepthBuffer& depth, double tolerance, std::uint32_t order,
                           PixelColour colour) const;
   void PaintOrderedMasks(std::span<PixelMask* const> masks);
+  // The ordered MaskVisibleSegment for count segments at once: segment n
+  // from from[n] to to[n] where fromDrawable[n] and toDrawable[n] are both
+  // set (each point's pixel on the raster), with order firstOrder + n *
+  // orderStep and colour colours[n].
+  void KeepVisibleSegments(PixelMask& mask, const ProjectedPoint* from,
+                           const std::uint8_t* fromDrawable, const ProjectedPoint* to,
+                           const std::uint8_t* toDrawable, std::size_t count,
+                           std::uint32_t firstOrder, std::uint32_t orderStep,
+                           const PixelColour* colours, const DepthBuffer& depth,
+                           double tolerance) const;
   // A line between two picture points, rasterised between the pixels they
   // round to when both are on the raster, and recorded unrounded.
   void DrawPictureLine(const PictureLine& line);

@@ -21,23 +21,18 @@ void View3D::DrawVisibleSegment(const SpacePoint& from, const SpacePoint& to, Pi
 
 namespace {
 
-// Walks the pixels DrawLine sets between the two points' pixels (both on the
-// raster), calling visit(column, row, t, visible) at each: t the segment's
-// parameter at the point nearest the pixel's centre (the end pixels stand
-// for the segment's ends, so that a segment seen whole is recorded whole),
-// visible where the segment there lies no more than tolerance behind the
-// nearest depth.
+// WalkVisible for ends more than a pixel apart.
 template <typename Visit>
-void WalkVisible(const ProjectedPoint& from, const ProjectedPoint& to, const DepthBuffer& depth,
-                 double tolerance, Visit&& visit) {
+[[gnu::noinline]] void WalkVisibleFar(const ProjectedPoint& from, const ProjectedPoint& to,
+                                      const DepthBuffer& depth, double tolerance, Visit&& visit) {
   const PixelPoint first = from.pixel, second = to.pixel;
+  const bool fromFirst = !(second.column < first.column);
   const double x1 = from.x, y1 = from.y;
   const double dx = to.x - x1, dy = to.y - y1;
   const double depth1 = from.depth;
   const double depthChange = to.depth - depth1;
   const double length2 = dx * dx + dy * dy;
   const double perLength2 = length2 > 0 ? 1 / length2 : 0;
-  const bool fromFirst = !(second.column < first.column);
   const int lastPixel =
       std::max(std::abs(second.column - first.column), std::abs(second.row - first.row));
   int pixel = 0;
@@ -50,6 +45,35 @@ void WalkVisible(const ProjectedPoint& from, const ProjectedPoint& to, const Dep
     ++pixel;
     visit(column, row, t, depth1 + t * depthChange + tolerance >= depth.Nearest(column, row));
   });
+}
+
+// Walks the pixels DrawLine sets between the two points' pixels (both on the
+// raster), calling visit(column, row, t, visible) at each: t the segment's
+// parameter at the point nearest the pixel's centre (the end pixels stand
+// for the segment's ends, so that a segment seen whole is recorded whole),
+// visible where the segment there lies no more than tolerance behind the
+// nearest depth. The general walk is kept out of line, so that the walk of
+// a short segment, most of a fine grid's, stays small enough to inline.
+template <typename Visit>
+void WalkVisible(const ProjectedPoint& from, const ProjectedPoint& to, const DepthBuffer& depth,
+                 double tolerance, Visit&& visit) {
+  const PixelPoint first = from.pixel, second = to.pixel;
+  const int columns = second.column - first.column, rows = second.row - first.row;
+  if (!(unsigned(columns + 1) <= 2u && unsigned(rows + 1) <= 2u)) {
+    WalkVisibleFar(from, to, depth, tolerance, visit);
+    return;
+  }
+  // Ends in one pixel or in neighbouring ones, the commonest segments of a
+  // fine grid: the end pixels are the walk's only pixels, and they stand for
+  // the ends, so no point nearest a centre is sought.
+  const bool fromFirst = columns >= 0;
+  const double depthChange = to.depth - from.depth;
+  const auto end = [&](PixelPoint pixel, double t) {
+    visit(pixel.column, pixel.row, t,
+          from.depth + t * depthChange + tolerance >= depth.Nearest(pixel.column, pixel.row));
+  };
+  end(fromFirst ? first : second, fromFirst ? 0.0 : 1.0);
+  if (columns != 0 || rows != 0) end(fromFirst ? second : first, fromFirst ? 1.0 : 0.0);
 }
 
 }  // namespace
@@ -102,6 +126,23 @@ void View3D::MaskVisibleSegment(PixelMask& mask, const ProjectedPoint& from,
   WalkVisible(from, to, depth, tolerance, [&](int column, int row, double, bool visible) {
     if (visible) mask.Keep(column, row, order, colour);
   });
+}
+
+void View3D::KeepVisibleSegments(PixelMask& mask, const ProjectedPoint* from,
+                                 const std::uint8_t* fromDrawable, const ProjectedPoint* to,
+                                 const std::uint8_t* toDrawable, std::size_t count,
+                                 std::uint32_t firstOrder, std::uint32_t orderStep,
+                                 const PixelColour* colours, const DepthBuffer& depth,
+                                 double tolerance) const {
+  std::uint32_t order = firstOrder;
+  for (std::size_t n = 0; n < count; ++n, order += orderStep) {
+    if (!fromDrawable[n] || !toDrawable[n]) continue;
+    if (!OnImage(from[n].pixel) || !OnImage(to[n].pixel)) continue;
+    const PixelColour colour = colours[n];
+    WalkVisible(from[n], to[n], depth, tolerance, [&](int column, int row, double, bool visible) {
+      if (visible) mask.Keep(column, row, order, colour);
+    });
+  }
 }
 
 void View3D::DrawPictureLine(const PictureLine& line) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ViewTestSupport.h"
@@ -499,6 +500,93 @@ TEST_F(VisibleSegment, WhollyHiddenOrWithAnEndOffTheRasterItDrawsAndRecordsNothi
   EXPECT_EQ(DrawnPixels(view.Image()), PixelSet{});
   EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(view.TakeChanges().Empty());
+}
+
+// Segments whose ends fall in one pixel or in neighbouring ones, running
+// every way across the edge of a square at depth 1 in front of them: only
+// the end pixel outside the square is drawn, and it is recorded as that end.
+TEST_F(VisibleSegment, AShortSegmentShowsTheEndPixelsNothingHidesAsItsEnds) {
+  depth.AddTriangle({99.5, 49.5, 1}, {200.5, 49.5, 1}, {200.5, 150.5, 1});
+  depth.AddTriangle({99.5, 49.5, 1}, {200.5, 150.5, 1}, {99.5, 150.5, 1});
+  struct Case {
+    const char* name;
+    double shownX, shownY, hiddenX, hiddenY;  // the ends, the first outside the square
+  };
+  const Case cases[] = {
+      {"rightwards", 99.2, 100, 100.3, 100.4},
+      {"downwards", 150.1, 49.2, 149.8, 50.3},
+      {"diagonal", 99.2, 49.2, 100.3, 50.3},
+      {"upwards", 150.2, 150.6, 150.4, 149.7},
+      {"leftwards", 200.7, 120.1, 199.6, 120.2},
+  };
+  for (const bool shownFirst : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (shownFirst ? ", from the shown end" : ", towards it"));
+      MakeWhite(view, 750, 500);
+      lines.clear();
+      const SpacePoint shown = At(c.shownX, c.shownY, 0), hidden = At(c.hiddenX, c.hiddenY, 0);
+      view.DrawVisibleSegment(shownFirst ? shown : hidden, shownFirst ? hidden : shown,
+                              {255, 0, 0}, depth, 0.1);
+      EXPECT_EQ(DrawnPixels(view.Image()),
+                (PixelSet{{std::int32_t(std::lround(c.shownX)), std::int32_t(std::lround(c.shownY))}}));
+      ASSERT_EQ(lines.size(), 1u);
+      for (const double x : {lines[0].x1, lines[0].x2}) EXPECT_NEAR(x, c.shownX, 1e-9);
+      for (const double y : {lines[0].y1, lines[0].y2}) EXPECT_NEAR(y, c.shownY, 1e-9);
+    }
+  }
+  // Ends in one pixel, nothing hiding it: the pixel, recorded as the first end.
+  MakeWhite(view, 750, 500);
+  lines.clear();
+  view.DrawVisibleSegment(At(99.3, 99.9, 0), At(99.1, 100.2, 0), {255, 0, 0}, depth, 0.1);
+  EXPECT_EQ(DrawnPixels(view.Image()), (PixelSet{{99, 100}}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].x1, 99.3, 1e-9);
+  EXPECT_NEAR(lines[0].x2, 99.3, 1e-9);
+  EXPECT_NEAR(lines[0].y2, 99.9, 1e-9);
+}
+
+// Segments marked a run at once keep at every pixel the order and colour
+// that marking each alone keeps: short and long, every way, in front of and
+// behind a square at depth 1, some with an end that is not drawable.
+TEST_F(VisibleSegment, SegmentsMarkedAtOnceAreEachMarkedAlone) {
+  depth.AddTriangle({99.5, 49.5, 1}, {200.5, 49.5, 1}, {200.5, 150.5, 1});
+  depth.AddTriangle({99.5, 49.5, 1}, {200.5, 150.5, 1}, {99.5, 150.5, 1});
+  const auto point = [](double x, double y, double depth) {
+    return ProjectedPoint{{std::int32_t(std::lround(x)), std::int32_t(std::lround(y))}, x, y, depth};
+  };
+  constexpr std::size_t Count = 300;
+  constexpr std::uint32_t First = 7, Step = 801;
+  std::vector<ProjectedPoint> from, to;
+  std::vector<std::uint8_t> fromDrawable, toDrawable;
+  std::vector<PixelColour> colours;
+  for (std::size_t n = 0; n < Count; ++n) {
+    const double x = 90.3 + double(n * 37 % 130), y = 40.6 + double(n * 53 % 120);
+    const double length = std::array{0.2, 0.9, 1.3, 7.5}[n % 4], angle = 0.7 * double(n);
+    const double near = std::array{0.0, 0.95, 1.5}[n % 3];
+    from.push_back(point(x, y, near));
+    to.push_back(point(x + length * std::cos(angle), y + length * std::sin(angle), near + 0.1));
+    fromDrawable.push_back(n % 11 != 3);
+    toDrawable.push_back(n % 13 != 5);
+    colours.push_back({std::uint8_t(n), std::uint8_t(n / 2), std::uint8_t(n / 3)});
+  }
+  PixelMask alone, atOnce;
+  alone.ResizeOrdered(750, 500);
+  atOnce.ResizeOrdered(750, 500);
+  for (std::size_t n = 0; n < Count; ++n) {
+    if (!fromDrawable[n] || !toDrawable[n]) continue;
+    view.MaskVisibleSegment(alone, from[n], to[n], depth, 0.1, First + std::uint32_t(n) * Step,
+                            colours[n]);
+  }
+  view.KeepVisibleSegments(atOnce, from.data(), fromDrawable.data(), to.data(), toDrawable.data(),
+                           Count, First, Step, colours.data(), depth, 0.1);
+  EXPECT_TRUE(alone.orders == atOnce.orders);
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < alone.orders.size(); ++at) {
+    if (alone.orders[at] == 0) continue;
+    ++kept;
+    EXPECT_EQ(alone.colours[at], atOnce.colours[at]) << at;
+  }
+  EXPECT_GT(kept, Count / 2);
 }
 
 TEST_F(VisibleSegment, APictureLineIsRasterisedBetweenItsRoundedEndsAndRecordedUnrounded) {
