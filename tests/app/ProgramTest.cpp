@@ -698,7 +698,9 @@ TEST(Program, LevelLinesOfAFormulaWithAMessageWriteNothing) {
 TEST(Program, IntersectionsCsvHoldsTheCurveWhereTheSurfacesMeet) {
   QTemporaryDir folder;
   const QString csv = folder.filePath("c.csv");
-  const Ran run = Zsurf({"--formula", "x^2+y^2", "--with", "1", "--intersections-csv", csv});
+  const QString png = folder.filePath("p.png");
+  const Ran run =
+      Zsurf({"--formula", "x^2+y^2", "--with", "1", "--intersections-csv", csv, "--output", png});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   QFile file(csv);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -718,11 +720,13 @@ TEST(Program, IntersectionsCsvHoldsTheCurveWhereTheSurfacesMeet) {
 
   // Surfaces that touch write no curve and say so; a further surface's
   // message names it and writes nothing.
-  const Ran touch = Zsurf({"--formula", "x^2+y^2", "--with", "0", "--intersections-csv", csv});
+  const Ran touch = Zsurf(
+      {"--formula", "x^2+y^2", "--with", "0", "--intersections-csv", csv, "--output", png});
   EXPECT_EQ(touch.code, 0);
   EXPECT_TRUE(touch.err.contains("surfaces 1 and 2 touch")) << touch.err.toStdString();
   QFile::remove(csv);
-  const Ran wrong = Zsurf({"--formula", "x", "--with", "sin(x", "--intersections-csv", csv});
+  const Ran wrong =
+      Zsurf({"--formula", "x", "--with", "sin(x", "--intersections-csv", csv, "--output", png});
   EXPECT_EQ(wrong.code, 1);
   EXPECT_TRUE(wrong.err.startsWith("Chybny vyraz\n")) << wrong.err.toStdString();
   EXPECT_TRUE(wrong.err.contains("surface 2")) << wrong.err.toStdString();
