@@ -111,6 +111,17 @@ TEST(CommandLine, ViewOptionsAndOutput) {
        {.Colour = true},
        CommandLine::Action::Draw,
        PictureFormat::Pdf},
+      // The height scale, read as the fields read numbers, or fitted.
+      {{"--z-scale", "3"}, {.ZScale = {3, false}}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--z-scale", " 0,25 ", "--box"},
+       {.Box = true, .ZScale = {0.25, false}},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
+      {{"--z-scale=fit", "--output", "a.png"},
+       {.ZScale = {1, true}},
+       CommandLine::Action::Draw,
+       PictureFormat::Png},
+      {{"--z-scale", "1"}, {}, CommandLine::Action::Start, PictureFormat::Png},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -184,6 +195,13 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--output", "a.obj", "--size", "1000001"}, "--size: \"1000001\""},
       {{"--output", "a.obj", "--size", "big"}, "--size: \"big\""},
       {{"--output", "a.stl", "--size", "5", "--size", "6"}, "--size is given more than once"},
+      {{"--z-scale", "0"}, "--z-scale: \"0\" is neither a positive number nor fit"},
+      {{"--z-scale", "-2"}, "--z-scale: \"-2\" is neither"},
+      {{"--z-scale", "1e999"}, "--z-scale: \"1e999\" is neither"},
+      {{"--z-scale", "fits"}, "--z-scale: \"fits\" is neither"},
+      {{"--z-scale", ""}, "--z-scale: \"\" is neither"},
+      {{"--z-scale"}, "Missing value after '--z-scale'"},
+      {{"--z-scale", "2", "--z-scale", "fit"}, "--z-scale is given more than once"},
       // An option given twice, under any of its names, would leave one unused.
       {{"--output", "a.png", "--output", "b.png"}, "--output is given more than once"},
       {{"--output=a.png", "--output", "a.png"}, "--output is given more than once"},
