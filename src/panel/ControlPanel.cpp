@@ -270,6 +270,7 @@ void TControl_Panel::BuildMenus() {
   });
   view->addSeparator();
   BuildOptionMenu();
+  BuildZScaleMenu();
   view->addSeparator();
   clearMarkersItem_ = view->addAction("Clear mar&kers", this, &TControl_Panel::ClearMarkers);
   ShowOptionsInMenu();
@@ -341,6 +342,7 @@ void TControl_Panel::BuildOptionMenu() {
 // Marking an item changes no option: its handler finds the options unchanged.
 void TControl_Panel::ShowOptionsInMenu() {
   if (clearMarkersItem_) clearMarkersItem_->setEnabled(!options_.Markers.empty());
+  ShowZScaleInMenu();
   for (std::size_t i = 0; i < switchItems_.size(); ++i) {
     const SwitchOption& row = SwitchOptions[i];
     switchItems_[i]->setChecked(options_.*row.member);
