@@ -298,15 +298,17 @@ TEST_F(ControlPanel, TheCommandLinesDefaultsAreThePanels) {
 
 TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) {
   const std::vector<std::uint8_t> white = Raster();
-  FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
-                                     "--grid", "161", "--levels", "--to", "3"}));
+  FillPanel(panel,
+            ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
+                              "--grid", "161", "--levels", "--to", "3", "--z-scale", "fit"}));
   EXPECT_EQ(Edit("EditRov")->text(), "x*y");
   EXPECT_EQ(Edit("EditX1")->text(), "-6");
   EXPECT_EQ(Edit("EditY2")->text(), "4.00");  // 9 wide: 6 high from -2
   EXPECT_EQ(Edit("EditT")->text(), "2");
   EXPECT_EQ(Edit("EditTEnd")->text(), "3");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
-  EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161, .Levels = true}));
+  EXPECT_EQ(panel.Options(),
+            (PictureOptions{.Gaps = true, .GridLines = 161, .Levels = true, .ZScale = {1, true}}));
   // The View menu marks what the options are; the mesh, on by default, is
   // greyed while the surface is off, Clear markers while there are none.
   QStringList checked, greyed;
@@ -317,7 +319,7 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
     if (!commands[i]->isEnabled()) greyed << commands[i]->text();
   }
   EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "&Intersection curves",
-                                  "&Level lines", "161 x 161 lines", "About &10 levels"}));
+                                  "&Level lines", "161 x 161 lines", "About &10 levels", "&Fit"}));
   EXPECT_EQ(greyed, (QStringList{"&Mesh", "Clear mar&kers"}));
   QApplication::processEvents();
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start
