@@ -10,6 +10,7 @@
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
 #include "plot/Session.h"
+#include "plot/ZScale.h"
 
 namespace zsurf {
 
@@ -123,6 +124,14 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
       Flag(WithHiddenFlag),
       "A further surface kept but not drawn, in its place among the --with surfaces.", "formula");
   options << with << withHidden;
+  const QCommandLineOption zScale(
+      ZScaleFlag,
+      QString("View: heights drawn K times as tall (K > 0, as fields read numbers), or fit: as "
+              "tall as makes them span %1 of the function limits' larger side; labels, the "
+              "readout and files keep the true heights. 1 when not given.")
+          .arg(ZScaleFitShare),
+      "K|fit", "1");
+  options.append(zScale);
   const QCommandLineOption levelsCsv(
       "levels-csv", "Writes the level lines' vertices into the file as level,x,y lines.", "file");
   const QCommandLineOption intersectionsCsv(
@@ -255,6 +264,15 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     }
     line.options.*option.member = count;
     if (option.Switched() && parser.isSet(option.flag)) line.options.*option.switchMember = true;
+  }
+  if (parser.isSet(zScale)) {
+    const QString text = parser.value(zScale);
+    const std::optional<ZScaleChoice> choice = ReadZScale(text.toStdString());
+    if (!choice) {
+      return Failed(parser,
+                    QString("--z-scale: \"%1\" is neither a positive number nor fit").arg(text));
+    }
+    line.options.ZScale = *choice;
   }
   // The further surfaces given here take the place of the session's.
   if (parser.isSet(with) || parser.isSet(withHidden)) {

@@ -5,6 +5,7 @@
 
 #include "app/StartUp.h"
 #include "plot/GapText.h"
+#include "plot/PlotDriver.h"
 #include "plot/SolidMesh.h"
 
 namespace zsurf {
@@ -29,7 +30,10 @@ int SolidToFile(const CommandLine& line) {
         stderr, "%s\n",
         UndefinedPointsText(heights.UndefinedPoints(), heights.FirstUndefined().Text()).c_str());
   }
-  const SolidBuild build = BuildSolid(heights, line.solidRequest);
+  // In the picture's proportions: with --z-scale, heights as tall as it draws them.
+  SolidRequest request = line.solidRequest;
+  request.HeightFactor = PictureZScale(fields, line.options, heights);
+  const SolidBuild build = BuildSolid(heights, request);
   if (!build.Mesh) {
     std::fprintf(stderr, "zsurf: %s; %s was not written\n", build.Error.c_str(),
                  qPrintable(line.output));

@@ -238,6 +238,7 @@ void TControl_Panel::BuildMenus() {
   view->addAction("Surf&aces...", this, &TControl_Panel::ShowSurfaces);
   view->addSeparator();
   BuildOptionMenu();
+  BuildZScaleMenu();
   view->addSeparator();
   clearMarkersItem_ = view->addAction("Clear mar&kers", this, &TControl_Panel::ClearMarkers);
   ShowOptionsInMenu();
@@ -310,6 +311,7 @@ void TControl_Panel::BuildOptionMenu() {
 void TControl_Panel::ShowOptionsInMenu() {
   if (clearMarkersItem_) clearMarkersItem_->setEnabled(!options_.Markers.empty());
   if (surfaces_) surfaces_->ShowSurfaces(ui_->EditRov->text(), options_.Further);
+  ShowZScaleInMenu();
   for (std::size_t i = 0; i < switchItems_.size(); ++i) {
     const SwitchOption& row = SwitchOptions[i];
     switchItems_[i]->setChecked(options_.*row.member);

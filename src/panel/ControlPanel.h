@@ -174,6 +174,10 @@ class TControl_Panel : public QWidget {
   void OpenSessionReporting(const QString& path);
   void BuildOptionMenu();
   void ShowOptionsInMenu();
+  // View > Height scale: true, fit, or a factor typed into a dialog.
+  void BuildZScaleMenu();
+  void ShowZScaleInMenu();
+  void AskZScale();
   QLineEdit& FieldEdit(PanelField field) const;
   void WatchUpperYSources();
   void GuardFields();
@@ -257,6 +261,9 @@ class TControl_Panel : public QWidget {
   // A count that is none of the choices (--levels 7) has an item of its own.
   std::vector<QAction*> otherCountItems_;
   QAction* clearMarkersItem_ = nullptr;
+  QAction* zScaleTrueItem_ = nullptr;
+  QAction* zScaleFitItem_ = nullptr;
+  QAction* zScaleFactorItem_ = nullptr;
   SurfacesDialog* surfaces_ = nullptr;  // made when first shown, owned by the view window
   SurfaceHeights heights_;              // of the last picture, reused by frames
   PictureScratch scratch_;              // the buffers of the panel's drawings and frames

@@ -12,6 +12,7 @@
 #include "output/SolidFiles.h"
 #include "panel/ControlPanel.h"
 #include "panel/SavingAside.h"
+#include "plot/PlotDriver.h"
 #include "plot/SolidMesh.h"
 
 namespace zsurf {
@@ -45,7 +46,10 @@ QString WriteSolidOf(const QString& path, SolidFormat format, const PlotFields& 
     return QString("the surface's heights end in \"%1\"")
         .arg(QString::fromStdString(heights.Failure().Text()));
   }
-  const SolidBuild build = BuildSolid(heights, {});
+  // In the picture's proportions, heights as tall as its height scale draws them.
+  SolidRequest request;
+  request.HeightFactor = PictureZScale(fields, options, heights);
+  const SolidBuild build = BuildSolid(heights, request);
   if (!build.Mesh) return QString::fromStdString(build.Error);
   return WriteSolid(path, format, *build.Mesh, "z = " + fields.Formula, [&](double done) {
     progress.done = int(done * 1000);

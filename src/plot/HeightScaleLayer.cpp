@@ -16,11 +16,7 @@ class HeightScale : public PictureLayer {
  public:
   LayerStep DrawNext(PictureContext& context) override {
     // One scale over every surface's heights.
-    context.drawnHeights.reset();
-    for (const PictureContext::Surface& surface : context.surfaces) {
-      context.drawnHeights =
-          Joined(context.drawnHeights, surface.heightRange->For(*surface.heights));
-    }
+    context.drawnHeights = HeightsOfSurfaces(context.surfaces);
     if (context.options.Colour) context.colourScale = context.drawnHeights;
     return LayerStep::Finished;
   }
@@ -45,6 +41,18 @@ const std::optional<HeightRange>& HeightRangeCache::For(const SurfaceHeights& he
     }
   }
   return range_;
+}
+
+std::optional<HeightRange> HeightsOfSurfaces(const std::vector<PictureContext::Surface>& surfaces) {
+  std::optional<HeightRange> heights;
+  for (const PictureContext::Surface& surface : surfaces) {
+    const std::optional<HeightRange>& range = surface.heightRange->For(*surface.heights);
+    if (!range) continue;
+    heights = heights ? HeightRange{std::min(heights->low, range->low),
+                                    std::max(heights->high, range->high)}
+                      : *range;
+  }
+  return heights;
 }
 
 std::unique_ptr<PictureLayer> HeightScaleLayer() {

@@ -209,6 +209,10 @@ class PictureContext {
   int focused_ = 0;
 };
 
+// The range of the heights of every defined point evaluated, over all the
+// surfaces: what the height scale spans, and a fitted height factor fits.
+std::optional<HeightRange> HeightsOfSurfaces(const std::vector<PictureContext::Surface>& surfaces);
+
 // The mean height of a segment, which gives its colour.
 double SegmentMean(double z1, double z2);
 

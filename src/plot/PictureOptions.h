@@ -42,6 +42,17 @@ struct FurtherSurface {
 // The most surfaces a picture holds, the formula field's included.
 inline constexpr int SurfacesMost = 8;
 
+// How tall the heights are drawn: Factor times their true height, or with
+// Fit at the factor that makes the drawn heights span ZScaleFitShare of the
+// function limits' larger side. Only the drawing scales: every number shown
+// or written is the true height. Factor is positive and finite.
+struct ZScaleChoice {
+  double Factor = 1;
+  bool Fit = false;
+  bool operator==(const ZScaleChoice&) const = default;
+};
+inline constexpr double ZScaleFitShare = 0.6;
+
 struct PictureOptions {
   bool HiddenLines = false;  // hide what the surface's own cells cover
   bool Colour = false;       // colour each segment by its height
@@ -55,10 +66,13 @@ struct PictureOptions {
   std::vector<MarkerPoint> Markers{};  // pinned points, drawn with their values
   std::vector<FurtherSurface> Further{};  // the surfaces after the formula field's
   bool Intersections = true;              // the curves where shown surfaces meet
+  ZScaleChoice ZScale{};                  // how tall the heights are drawn
 
-  // Hidden lines, colour, the box and the surface need every height before
-  // the first line.
-  bool NeedsEveryHeightFirst() const { return HiddenLines || Colour || Box || Surface; }
+  // Hidden lines, colour, the box, the surface and a fitted height scale
+  // need every height before the first line.
+  bool NeedsEveryHeightFirst() const {
+    return HiddenLines || Colour || Box || Surface || ZScale.Fit;
+  }
   bool operator==(const PictureOptions&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numeric/FloatingPointFault.h"
+#include "plot/ZScale.h"
 #include "view/VectorUnits.h"
 
 namespace zsurf {
@@ -11,6 +12,12 @@ namespace {
 
 SurfaceHeights::Source SourceOf(const PlotFields& fields, const PictureOptions& options) {
   return {fields.Formula, fields.Limits, fields.Parameters, options.GridLines, options.Gaps};
+}
+
+double ZScaleFor(const ZScaleChoice& choice, const FunctionLimits& limits,
+                 const std::optional<HeightRange>& heights) {
+  if (!heights) return DrawnZScale(choice, limits, std::nullopt, std::nullopt);
+  return DrawnZScale(choice, limits, heights->low, heights->high);
 }
 
 // The buffers of drawings whose owner keeps none.
@@ -59,7 +66,8 @@ void PlotDrawing::Prepare() {
   view_.ViewY2 = fields_.ViewY2;
   view_.ClearImage(255, 255, 255);
   view_.SetViewport(view_.ViewX1, view_.ViewX2, view_.ViewY1, view_.ViewY2);
-  view_.SetProjection(fields_.Alfa, fields_.Beta);
+  // A fitted height scale is known once the heights are: set again below.
+  view_.SetProjection(fields_.Alfa, fields_.Beta, options_.ZScale.Fit ? 1 : options_.ZScale.Factor);
   view_.ColorR = 255;
   view_.ColorG = 0;
   view_.ColorB = 0;
@@ -84,10 +92,16 @@ void PlotDrawing::Prepare() {
   context_ = std::make_unique<PictureContext>(view_, options_, heights_, scratch_);
   context_->fillsPoints = !inOneGo_;
   context_->drawnWhole = inOneGo_;
-  scratch_.grid.Reset(heights_.Lines(), ViewingDirection(view_));
   for (const auto& [surface, number] : further) {
-    surface->grid.Reset(surface->heights.Lines(), ViewingDirection(view_));
     context_->AddSurface(*surface, number);
+  }
+  if (options_.ZScale.Fit) {
+    const std::optional<HeightRange> drawn = HeightsOfSurfaces(context_->surfaces);
+    view_.SetProjection(fields_.Alfa, fields_.Beta,
+                        ZScaleFor(options_.ZScale, fields_.Limits, drawn));
+  }
+  for (const PictureContext::Surface& surface : context_->surfaces) {
+    surface.grid->Reset(surface.heights->Lines(), ViewingDirection(view_));
   }
   layers_ = LayersFor(options_);
 }
@@ -190,11 +204,36 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
   return drawing.Outcome();
 }
 
+double PictureZScale(const PlotFields& fields, const PictureOptions& options,
+                     SurfaceHeights& heights) {
+  if (!options.ZScale.Fit) return options.ZScale.Factor;
+  heights.Prepare(SourceOf(fields, options));
+  heights.EvaluateLinesBefore(heights.Lines());
+  HeightRangeCache cache;
+  std::optional<HeightRange> drawn = cache.For(heights);
+  const std::size_t further = std::min(options.Further.size(), std::size_t(SurfacesMost - 1));
+  for (std::size_t n = 0; n < further; ++n) {
+    if (!options.Further[n].Shown) continue;
+    SurfaceHeights surface;
+    SurfaceHeights::Source source = SourceOf(fields, options);
+    source.Formula = options.Further[n].Formula;
+    surface.Prepare(source);
+    surface.EvaluateLinesBefore(surface.Lines());
+    const std::optional<HeightRange>& range = cache.For(surface);
+    if (!range) continue;
+    drawn = drawn
+                ? HeightRange{std::min(drawn->low, range->low), std::max(drawn->high, range->high)}
+                : *range;
+  }
+  return ZScaleFor(options.ZScale, fields.Limits, drawn);
+}
+
 std::optional<PlaneBounds> ProjectedBounds(View3D& view, const PlotFields& fields,
                                            const PictureOptions& options, SurfaceHeights& heights,
                                            PictureScratch* scratch) {
-  view.SetProjection(fields.Alfa, fields.Beta);
   heights.Prepare(SourceOf(fields, options));
+  heights.EvaluateLinesBefore(heights.Lines());
+  view.SetProjection(fields.Alfa, fields.Beta, PictureZScale(fields, options, heights));
   std::vector<SurfaceHeights*> surfaces = {&heights};
   if (scratch) {
     for (const auto& [surface, number] : PrepareFurther(*scratch, fields, options)) {

@@ -125,9 +125,17 @@ RunOutcome DrawSurface(View3D& view, const PlotFields& fields, const PictureOpti
                        SurfaceHeights& heights, const PolylineHook& afterPolyline,
                        PictureScratch* scratch = nullptr);
 
+// The factor a picture of the fields and options draws its heights at (see
+// ZScaleChoice): the options' own, or Fit's over the heights of every shown
+// surface, heights holding the formula field's. Evaluates what heights does
+// not hold yet, and the further surfaces' heights afresh for Fit.
+double PictureZScale(const PlotFields& fields, const PictureOptions& options,
+                     SurfaceHeights& heights);
+
 // The rectangle of the viewing plane that the surface's points occupy, seen
-// from the fields' angles; nothing when no point is defined. Evaluates what
-// heights does not hold yet; leaves the raster as it is.
+// from the fields' angles at the picture's height scale; nothing when no
+// point is defined. Evaluates what heights does not hold yet; leaves the
+// raster as it is.
 struct PlaneBounds {
   double UMin = 0, UMax = 0, VMin = 0, VMax = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "plot/OptionTable.h"
 #include "plot/PanelFields.h"
+#include "plot/ZScale.h"
 
 namespace zsurf {
 
@@ -207,6 +208,15 @@ SessionReading ReadSession(std::string_view text) {
       if (countRow->Switched()) session.options.*countRow->switchMember = true;
       continue;
     }
+    if (name == ZScaleFlag) {
+      const std::optional<ZScaleChoice> choice = value ? ReadZScale(*value) : std::nullopt;
+      if (!choice) {
+        return Refused(number, option + ": \"" + std::string(value.value_or("")) +
+                                   "\" is neither a positive number nor fit");
+      }
+      session.options.ZScale = *choice;
+      continue;
+    }
     return Refused(number, "unknown option " + option);
   }
   SessionReading reading;
@@ -229,6 +239,9 @@ std::string WriteSession(const std::array<std::string, PanelFieldCount>& fields,
     if (row.Switched() ? options.*row.switchMember : options.*row.member != startUp.*row.member) {
       text += "--" + std::string(row.flag) + " " + std::to_string(options.*row.member) + "\n";
     }
+  }
+  if (options.ZScale != startUp.ZScale) {
+    text += "--" + std::string(ZScaleFlag) + " " + ZScaleText(options.ZScale) + "\n";
   }
   for (const FurtherSurface& surface : options.Further) {
     text += "--" + std::string(surface.Shown ? WithFlag : WithHiddenFlag) + " " + surface.Formula +

@@ -247,7 +247,9 @@ std::optional<std::string> SolidBuilder::Place(const SolidRequest& request, Soli
            NumberText(zLow_);
   }
   mesh.Base = base;
-  const long double height = (long double)zHigh_ - base;
+  // Times a height factor of 1 the heights are exactly as they are.
+  const long double heightFactor = request.HeightFactor;
+  const long double height = ((long double)zHigh_ - base) * heightFactor;
   const long double scale = request.SizeMm / std::max({width, depth, height});
   mesh.Points.resize(points_);
   for (int i = 0; i <= cells_; ++i) {
@@ -257,7 +259,7 @@ std::optional<std::string> SolidBuilder::Place(const SolidRequest& request, Soli
       const std::size_t g = Grid(i, k);
       if (top_[g] == NoPoint) continue;
       const float y = float(((long double)heights_.Y(k) - yLow_) * scale);
-      const SolidMesh::Point onTop{x, y, float(((long double)z[k] - base) * scale)};
+      const SolidMesh::Point onTop{x, y, float(((long double)z[k] - base) * heightFactor * scale)};
       mesh.Points[top_[g]] = onTop;
       if (pinch_[g]) mesh.Points[top_[g] + 1] = onTop;
       if (bottom_[g] == NoPoint) continue;

@@ -16,8 +16,9 @@
 // triangles than the top.
 //
 // Coordinates are millimetres, the longest side of the solid's box the size
-// asked for, x, y and z in their true proportions; the box's lowest corner
-// is the origin, so the base lies at z = 0.
+// asked for, x, y and z in their true proportions, or with the heights
+// (from the base up) times the request's height factor; the box's lowest
+// corner is the origin, so the base lies at z = 0.
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,9 @@ struct SolidRequest {
   // height a tenth of the function limits' longer side below it.
   std::optional<double> Base;
   double SizeMm = DefaultSolidSizeMm;  // the longest side of the solid's box
+  // Heights stand this many times as tall as they are, as a picture with
+  // this height factor draws them (positive and finite).
+  double HeightFactor = 1;
 };
 
 struct SolidMesh {

@@ -78,15 +78,30 @@ constexpr double Ambient = 0.3, Diffuse = 0.7, Specular = 0.3;
 constexpr double VectorCellPixels = 3;
 constexpr std::int32_t Ahead = 6;  // pixels
 
-// The light: from the viewer's upper left, in front of the picture.
+// The light: from the viewer's upper left, in front of the picture. It
+// lights the surface as drawn: under a height factor its directions are
+// those of the drawn space, where heights stand factor times as tall (the
+// view's z coefficients and the viewing direction's z divided by it), and so
+// are the normals it is given.
 struct Lighting {
-  explicit Lighting(const View3D& view) {
-    const Vector right{view.Pxu, view.Pyu, view.Pzu};
-    const Vector up{view.Pxv, view.Pyv, view.Pzv};
+  explicit Lighting(const View3D& view) : heightFactor(view.HeightFactor) {
+    const Vector right{view.Pxu, view.Pyu, view.Pzu / heightFactor};
+    const Vector up{view.Pxv, view.Pyv, view.Pzv / heightFactor};
     const ViewingDirection towards(view);
-    viewer = {towards.x, towards.y, towards.z};
+    viewer = {towards.x, towards.y, towards.z / heightFactor};
     light = Unit(Sum(Sum(Scaled(right, -0.45), Scaled(up, 0.55)), Scaled(viewer, 0.7)));
     halfway = Unit(Sum(light, viewer));
+  }
+
+  // The normal of the drawn cell whose diagonals run from a to b and from c
+  // to d, the side facing up.
+  Vector DrawnNormal(const SpacePoint& a, const SpacePoint& b, const SpacePoint& c,
+                     const SpacePoint& d) const {
+    Vector first = b - a, second = d - c;
+    first.z *= heightFactor;
+    second.z *= heightFactor;
+    const Vector normal = Cross(first, second);
+    return normal.z < 0 ? Scaled(normal, -1) : normal;
   }
 
   PixelColour Shade(Vector normal, PixelColour upper, PixelColour lower) const {
@@ -109,6 +124,7 @@ struct Lighting {
     return {channel(base.red), channel(base.green), channel(base.blue)};
   }
 
+  double heightFactor;
   Vector viewer, light, halfway;
 };
 
@@ -295,8 +311,7 @@ class Surface : public PictureLayer {
                                  int k1, int k2) {
     const SpacePoint p00 = PointOf(heights, i1, k1), p10 = PointOf(heights, i2, k1);
     const SpacePoint p01 = PointOf(heights, i1, k2), p11 = PointOf(heights, i2, k2);
-    Vector normal = Cross(p11 - p00, p01 - p10);
-    if (normal.z < 0) normal = Scaled(normal, -1);  // the side facing up
+    const Vector normal = lighting.DrawnNormal(p00, p11, p10, p01);
     if (!context.options.Colour) return lighting.Shade(normal, tints.upper, tints.lower);
     const double mean = (p00.z + p10.z + p01.z + p11.z) / 4;
     const PixelColour colour = context.ColourOf(mean);

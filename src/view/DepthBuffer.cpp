@@ -53,10 +53,17 @@ void DepthBuffer::Reach(PixelRect& reached, const PixelRect& rect) {
   reached = Joined(reached, rect);
 }
 
-ViewingDirection::ViewingDirection(const View3D& view)
-    : x(StoreDouble(Extended(view.Pyu) * view.Pzv - Extended(view.Pzu) * view.Pyv)),
-      y(StoreDouble(Extended(view.Pzu) * view.Pxv - Extended(view.Pxu) * view.Pzv)),
-      z(StoreDouble(Extended(view.Pxu) * view.Pyv - Extended(view.Pyu) * view.Pxv)) {}
+// The unit vector of the projection's own rows, the height factor taken out
+// of the z coefficients, with its z times the factor: the depth of a point
+// is that of the point as drawn, k z high. Dividing and multiplying by a
+// factor of 1 changes nothing.
+ViewingDirection::ViewingDirection(const View3D& view) {
+  const Extended factor = view.HeightFactor;
+  const Extended zu = view.Pzu / factor, zv = view.Pzv / factor;
+  x = StoreDouble(Extended(view.Pyu) * zv - zu * view.Pyv);
+  y = StoreDouble(zu * view.Pxv - Extended(view.Pxu) * zv);
+  z = StoreDouble((Extended(view.Pxu) * view.Pyv - Extended(view.Pyu) * view.Pxv) * factor);
+}
 
 namespace {
 

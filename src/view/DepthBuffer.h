@@ -4,7 +4,8 @@
 //
 // Depth runs along the third axis of the projection, the cross product of
 // its two rows (Pxu, Pyu, Pzu) x (Pxv, Pyv, Pzv): the direction from the
-// picture towards the viewer, so a larger depth is nearer.
+// picture towards the viewer, so a larger depth is nearer. With a height
+// factor it is the depth of the point as drawn (see ViewingDirection).
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,10 @@ namespace zsurf {
 
 // The unit vector towards the viewer, and the depth of a point: its
 // coordinate along that vector, in the units of x, y and z (in doubles: it
-// only ever decides what hides what, within a tolerance).
+// only ever decides what hides what, within a tolerance). Under a height
+// factor k the vector is the one towards the viewer in the space as drawn,
+// with its z times k, so that the depth of (x, y, z) is that of
+// (x, y, k z) as drawn; z / k gives back the drawn space's own.
 struct ViewingDirection {
   explicit ViewingDirection(const View3D& view);
   ViewingDirection(double x, double y, double z) : x(x), y(y), z(z) {}

@@ -2,6 +2,7 @@
 //   u = -x sin a + y cos a
 //   v = -(x cos a + y sin a) sin b + z cos b
 // It holds for every angle: no angle fails, and alfa + 360 is the view of alfa.
+// A height factor k draws z as k z: the z coefficients are multiplied by k.
 
 #include "numeric/Numeric.h"
 #include "view/View3D.h"
@@ -19,7 +20,7 @@ double Radians(double degrees) {
 
 }  // namespace
 
-void View3D::SetProjection(double alfa, double beta) {
+void View3D::SetProjection(double alfa, double beta, double heightFactor) {
   const Extended a = Radians(alfa);
   const Extended b = Radians(beta);
   const Extended sinA = SineOrZero(a), cosA = CosineOrZero(a);
@@ -28,8 +29,10 @@ void View3D::SetProjection(double alfa, double beta) {
   Pxv = StoreDouble(-cosA * sinB);
   Pyu = StoreDouble(cosA);
   Pyv = StoreDouble(-sinA * sinB);
+  // The stored coefficient times the factor: times 1 it is exactly itself.
+  HeightFactor = heightFactor;
   Pzu = 0;
-  Pzv = StoreDouble(cosB);
+  Pzv = StoreDouble(Extended(StoreDouble(cosB)) * heightFactor);
 }
 
 PlanePoint View3D::ProjectPoint(const SpacePoint& point) const {

@@ -3,6 +3,7 @@
 // built with the vectoriser on; the results are those of the scalar
 // instructions, operation by operation).
 
+#include <algorithm>
 #include <cmath>
 
 #include "view/View3D.h"
@@ -36,10 +37,10 @@ void View3D::QuickPixels(const AxisTerms& x, const QuickColumns& y, const double
   // The magnitudes of each sum's terms but the height's.
   const double uRest = std::fabs(xu) + y.uSize + Least, vRest = std::fabs(xv) + y.vSize + Least;
   // A height at or beyond zLimit is left to ProjectPixel; where the other
-  // terms are not moderate, every height is.
-  const bool moderate =
-      uRest < Moderate && vRest < Moderate && std::fabs(Pzu) <= 1 && std::fabs(Pzv) <= 1;
-  const double zLimit = moderate ? Moderate : 0;
+  // terms are not moderate, every height is. A height factor's larger z
+  // coefficients lower the limit so that the height's term stays moderate.
+  const bool moderate = uRest < Moderate && vRest < Moderate;
+  const double zLimit = moderate ? Moderate / std::max({1.0, std::fabs(Pzu), std::fabs(Pzv)}) : 0;
   const double columnSlack = Slack * (std::fabs(MapKX) * uRest + std::fabs(MapQX));
   const double columnSlackPerZ = Slack * std::fabs(MapKX) * std::fabs(Pzu);
   const double rowSlack = Slack * (std::fabs(MapKY) * vRest + std::fabs(MapQY));

@@ -237,8 +237,13 @@ class View3D {
                 std::uint8_t blue);
 
   // The parallel projection seen from the azimuth alfa and the elevation
-  // beta, in degrees. Every angle is valid.
-  void SetProjection(double alfa, double beta);
+  // beta, in degrees. Every angle is valid. Heights are drawn heightFactor
+  // times as tall as they are (positive and finite): Pzu and Pzv hold the
+  // projection's own coefficients times it, so that whatever is projected
+  // (x, y, z) lands where (x, y, heightFactor * z) would; a factor of 1
+  // leaves them exactly the projection's own.
+  void SetProjection(double alfa, double beta, double heightFactor = 1);
+  double HeightFactor = 1;  // as SetProjection last set it
   // A projected coordinate beyond the double range raises the overflow fault.
   PlanePoint ProjectPoint(const SpacePoint& point) const;
   void DrawSegment(const SpacePoint& from, const SpacePoint& to, std::uint8_t red,

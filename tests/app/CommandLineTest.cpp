@@ -113,6 +113,17 @@ TEST(CommandLine, ViewOptionsAndOutput) {
        {.Colour = true},
        CommandLine::Action::Draw,
        PictureFormat::Pdf},
+      // The height scale, read as the fields read numbers, or fitted.
+      {{"--z-scale", "3"}, {.ZScale = {3, false}}, CommandLine::Action::Start, PictureFormat::Png},
+      {{"--z-scale", " 0,25 ", "--box"},
+       {.Box = true, .ZScale = {0.25, false}},
+       CommandLine::Action::Start,
+       PictureFormat::Png},
+      {{"--z-scale=fit", "--output", "a.png"},
+       {.ZScale = {1, true}},
+       CommandLine::Action::Draw,
+       PictureFormat::Png},
+      {{"--z-scale", "1"}, {}, CommandLine::Action::Start, PictureFormat::Png},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -186,6 +197,13 @@ TEST(CommandLine, BadInputIsAnErrorWithTheUsage) {
       {{"--output", "a.obj", "--size", "1000001"}, "--size: \"1000001\""},
       {{"--output", "a.obj", "--size", "big"}, "--size: \"big\""},
       {{"--output", "a.stl", "--size", "5", "--size", "6"}, "--size is given more than once"},
+      {{"--z-scale", "0"}, "--z-scale: \"0\" is neither a positive number nor fit"},
+      {{"--z-scale", "-2"}, "--z-scale: \"-2\" is neither"},
+      {{"--z-scale", "1e999"}, "--z-scale: \"1e999\" is neither"},
+      {{"--z-scale", "fits"}, "--z-scale: \"fits\" is neither"},
+      {{"--z-scale", ""}, "--z-scale: \"\" is neither"},
+      {{"--z-scale"}, "Missing value after '--z-scale'"},
+      {{"--z-scale", "2", "--z-scale", "fit"}, "--z-scale is given more than once"},
       // An option given twice, under any of its names, would leave one unused.
       {{"--output", "a.png", "--output", "b.png"}, "--output is given more than once"},
       {{"--output=a.png", "--output", "a.png"}, "--output is given more than once"},
@@ -345,15 +363,17 @@ TEST_F(ControlPanel, TheCommandLinesDefaultsAreThePanels) {
 
 TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) {
   const std::vector<std::uint8_t> white = Raster();
-  FillPanel(panel, ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
-                                     "--grid", "161", "--levels", "--to", "3"}));
+  FillPanel(panel,
+            ParseCommandLine({"zsurf", "--formula", "x*y", "--x1", "-6", "--gaps", "-t", "2",
+                              "--grid", "161", "--levels", "--to", "3", "--z-scale", "fit"}));
   EXPECT_EQ(Edit("EditRov")->text(), "x*y");
   EXPECT_EQ(Edit("EditX1")->text(), "-6");
   EXPECT_EQ(Edit("EditY2")->text(), "4.00");  // 9 wide: 6 high from -2
   EXPECT_EQ(Edit("EditT")->text(), "2");
   EXPECT_EQ(Edit("EditTEnd")->text(), "3");
   EXPECT_EQ(Edit("EditAlfa")->text(), "30");
-  EXPECT_EQ(panel.Options(), (PictureOptions{.Gaps = true, .GridLines = 161, .Levels = true}));
+  EXPECT_EQ(panel.Options(),
+            (PictureOptions{.Gaps = true, .GridLines = 161, .Levels = true, .ZScale = {1, true}}));
   // The View menu marks what the options are; the mesh, on by default, is
   // greyed while the surface is off, Clear markers while there are none.
   QStringList checked, greyed;
@@ -364,7 +384,7 @@ TEST_F(ControlPanel, TheCommandLineFillsTheFieldsAndTheOptionsAndWaitsForStart) 
     if (!commands[i]->isEnabled()) greyed << commands[i]->text();
   }
   EXPECT_EQ(checked, (QStringList{"&Mesh", "&Gaps where undefined", "&Intersection curves",
-                                  "&Level lines", "161 x 161 lines", "About &10 levels"}));
+                                  "&Level lines", "161 x 161 lines", "About &10 levels", "&Fit"}));
   EXPECT_EQ(greyed, (QStringList{"&Mesh", "Clear mar&kers"}));
   QApplication::processEvents();
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), white);  // nothing drawn before Start

@@ -258,6 +258,39 @@ TEST_F(ExploreByHand, HomeBringsBackTheLastStartsTextsExactly) {
   EXPECT_PRED_FORMAT2(SamePixels, Raster(), start);
 }
 
+// Home and F keep the height scale: Home brings back the last Start's
+// picture at the scale on show, and F fits the window to the surface as
+// drawn, whole.
+TEST_F(ExploreByHand, HomeAndFitKeepTheHeightScale) {
+  Edit("EditRov")->setText("1/(x^2+y^2+0,01)");
+  panel.SetOptions({.ZScale = {1, true}});
+  ClickStart();
+  const std::vector<std::uint8_t> start = Raster();
+  Wheel(240, {200, 200});
+  Key(Qt::Key_Home);
+  EXPECT_EQ(panel.Options().ZScale, (ZScaleChoice{1, true}));
+  EXPECT_PRED_FORMAT2(SamePixels, Raster(), start);
+  // The needle at its true height reaches far beyond the window; fitted to
+  // it at a fortieth of its height, it lies whole inside.
+  panel.SetOptions({.ZScale = {0.025, false}});
+  Settle();
+  Key(Qt::Key_F);
+  const auto& image = View().Image();
+  int top = image.Height(), bottom = -1;
+  for (std::int32_t row = 0; row < image.Height(); ++row) {
+    for (std::int32_t column = 0; column < image.Width(); ++column) {
+      if (image.Pixel(column, row) == PixelColour{255, 255, 255}) continue;
+      top = std::min(top, int(row));
+      bottom = std::max(bottom, int(row));
+    }
+  }
+  // A twentieth of the window's height on either side, as F leaves it.
+  EXPECT_GT(top, 10);
+  EXPECT_LT(bottom, image.Height() - 10);
+  EXPECT_GT(bottom - top, image.Height() / 2);
+  EXPECT_PRED_FORMAT2(SamePixels, StartPicture(), Raster());
+}
+
 // A surface that lies off the window shows nothing; F brings it into view.
 TEST_F(ExploreByHand, FitBringsASurfaceOffTheWindowIntoView) {
   Edit("EditX1")->setText("100");

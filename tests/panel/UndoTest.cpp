@@ -110,6 +110,11 @@ TEST_F(Undo, EachGestureIsOneStepUndoneToExactlyWhatWasBefore) {
          t.Command(t.View().ViewMenu(), "&Box")->trigger();
          t.Settle();
        }},
+      {"a height scale",
+       [](Undo& t) {
+         t.Command(t.View().ViewMenu(), "&Fit")->trigger();
+         t.Settle();
+       }},
       {"a grid",
        [](Undo& t) {
          t.Command(t.View().ViewMenu(), "81 x 81")->trigger();

@@ -3,6 +3,7 @@
 // their names.
 
 #include <QAction>
+#include <QInputDialog>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <functional>
@@ -70,6 +71,10 @@ TEST_F(ControlPanel, TheViewMenuReadsTopToBottom) {
                                 "  About &10 levels",
                                 "  About &20 levels",
                                 "  About &40 levels",
+                                "&Height scale",
+                                "  &True (1:1)",
+                                "  &Fit",
+                                "  F&actor...",
                                 "",
                                 "Clear mar&kers"}));
 }
@@ -139,6 +144,8 @@ TEST_F(ControlPanel, EachViewItemSetsItsOptionAndThePictureChanges) {
   item("About &40 levels", "", plain, {.Levels = true}, {.Levels = true, .LevelCount = 40});
   item("About &10 levels", "", plain, {.Levels = true, .LevelCount = 40}, {.Levels = true});
   item("Clear mar&kers", "", plain, {.Markers = {{0.5, 0.5}}}, {});
+  item("&Fit", "", plain, {}, {.ZScale = {1, true}});
+  item("&True (1:1)", "", plain, {.ZScale = {3, false}}, {});
 }
 
 // One panel through a series of options: each mark follows, on and off
@@ -157,29 +164,85 @@ TEST_F(ControlPanel, TheMenuMarksTheOptionsSetOnThePanel) {
     EXPECT_EQ(state.checked, checked);
     EXPECT_EQ(state.greyed, greyed);
   };
-  marks({}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
-  marks({.Surface = true}, {"&Surface", "&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"},
+  marks({}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels", "&True (1:1)"}, {mesh, count, clear});
+  marks({.Surface = true}, {"&Surface", "&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels", "&True (1:1)"},
         {count, clear});
-  marks({.Surface = true, .Mesh = false}, {"&Surface", "&Intersection curves", "41 x 41 lines", "About &10 levels"},
+  marks({.Surface = true, .Mesh = false}, {"&Surface", "&Intersection curves", "41 x 41 lines", "About &10 levels", "&True (1:1)"},
         {count, clear});
-  marks({.Mesh = false}, {"&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+  marks({.Mesh = false}, {"&Intersection curves", "41 x 41 lines", "About &10 levels", "&True (1:1)"}, {mesh, count, clear});
   marks({.HiddenLines = true, .Box = true, .GridLines = 801},
-        {"&Hidden lines", "&Box and axes", "&Mesh", "&Intersection curves", "801 x 801 lines", "About &10 levels"},
+        {"&Hidden lines", "&Box and axes", "&Mesh", "&Intersection curves", "801 x 801 lines", "About &10 levels", "&True (1:1)"},
         {mesh, count, clear});
   marks(
       {.Colour = true, .Gaps = true, .GridLines = 81},
-      {"&Colour by height", "&Mesh", "&Gaps where undefined", "&Intersection curves", "81 x 81 lines", "About &10 levels"},
+      {"&Colour by height", "&Mesh", "&Gaps where undefined", "&Intersection curves", "81 x 81 lines", "About &10 levels", "&True (1:1)"},
       {mesh, count, clear});
   marks({.Levels = true, .LevelCount = 20},
-        {"&Mesh", "&Intersection curves", "&Level lines", "41 x 41 lines", "About &20 levels"},
+        {"&Mesh", "&Intersection curves", "&Level lines", "41 x 41 lines", "About &20 levels", "&True (1:1)"},
         {mesh, clear});
   // A count that is none of the choices has an item of its own, checked.
-  marks({.LevelCount = 7}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &7 levels"}, {mesh, count, clear});
+  marks({.LevelCount = 7}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &7 levels", "&True (1:1)"}, {mesh, count, clear});
   marks({.Levels = true, .LevelCount = 150},
-        {"&Mesh", "&Intersection curves", "&Level lines", "41 x 41 lines", "About &150 levels"},
+        {"&Mesh", "&Intersection curves", "&Level lines", "41 x 41 lines", "About &150 levels", "&True (1:1)"},
         {mesh, clear});
-  marks({.Markers = {{0.5, 0.5}}}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count});
-  marks({}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels"}, {mesh, count, clear});
+  marks({.Markers = {{0.5, 0.5}}}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels", "&True (1:1)"}, {mesh, count});
+  marks({}, {"&Mesh", "&Intersection curves", "41 x 41 lines", "About &10 levels", "&True (1:1)"}, {mesh, count, clear});
+}
+
+// View > Height scale: Fit and True chosen, a factor typed into its dialog
+// (as fields read numbers, or "fit"), anything else refused with a word why
+// and nothing changed; the factor item names the factor drawn.
+TEST_F(ControlPanel, TheHeightScaleIsChosenOrTyped) {
+  ClickStart();
+  const std::vector<std::uint8_t> start = Raster();
+  QAction* fit = Item(View().ViewMenu(), "&Fit");
+  QAction* factor = Item(View().ViewMenu(), "F&actor...");
+  QAction* trueHeights = Item(View().ViewMenu(), "&True (1:1)");
+  ASSERT_TRUE(fit && factor && trueHeights);
+  EXPECT_TRUE(trueHeights->isChecked());
+  // Serves the event loop until the frame a change asks for is drawn.
+  const auto drawn = [&](const std::function<void()>& ask) {
+    const long frames = panel.FramesDrawn();
+    ask();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.FramesDrawn() > frames; }, 10000));
+  };
+  // The factor's dialog, answered with the text.
+  const auto type = [&](const QString& text) {
+    NextDialog<QInputDialog> dialog([&](QInputDialog& box) {
+      box.setTextValue(text);
+      box.accept();
+    });
+    factor->trigger();
+    EXPECT_TRUE(dialog.answered);
+  };
+  drawn([&] { fit->trigger(); });
+  EXPECT_EQ(panel.Options().ZScale, (ZScaleChoice{1, true}));
+  EXPECT_TRUE(fit->isChecked());
+  EXPECT_NE(Raster(), start);
+  drawn([&] { type(" 2,5 "); });
+  EXPECT_EQ(panel.Options().ZScale, (ZScaleChoice{2.5, false}));
+  EXPECT_TRUE(factor->isChecked());
+  EXPECT_EQ(factor->text(), "F&actor 2.5...");
+  {
+    NextMessageBox refusal;
+    type("0");
+    EXPECT_TRUE(refusal.seen);
+    EXPECT_EQ(refusal.text, "The height scale is a number above 0, or fit.");
+  }
+  EXPECT_EQ(panel.Options().ZScale, (ZScaleChoice{2.5, false}));
+  {
+    NextDialog<QInputDialog> dialog([](QInputDialog& box) { box.reject(); });
+    factor->trigger();
+    EXPECT_TRUE(dialog.answered);
+  }
+  EXPECT_EQ(panel.Options().ZScale, (ZScaleChoice{2.5, false}));
+  EXPECT_TRUE(factor->isChecked());
+  drawn([&] { type("fit"); });
+  EXPECT_EQ(panel.Options().ZScale, (ZScaleChoice{1, true}));
+  EXPECT_EQ(factor->text(), "F&actor...");
+  drawn([&] { trueHeights->trigger(); });
+  EXPECT_EQ(panel.Options(), PictureOptions{});
+  EXPECT_EQ(Raster(), start);
 }
 
 // The level lines and their count a session holds come back from it, the
@@ -246,6 +309,8 @@ TEST(PictureOptions, TheSurfaceNeedsEveryHeightFirst) {
       {{.Mesh = false}, false},
       {{.Gaps = true, .GridLines = 801}, false},
       {{.HiddenLines = true}, true},
+      {{.ZScale = {1, true}}, true},
+      {{.ZScale = {3, false}}, false},
   };
   for (const auto& [options, needs] : cases) {
     EXPECT_EQ(options.NeedsEveryHeightFirst(), needs);

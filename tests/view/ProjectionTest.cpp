@@ -154,6 +154,7 @@ class QuickPixels : public ::testing::Test {
   struct View {
     double alfa, beta;
     double left, right, bottom, top;
+    double heightFactor = 1;
   };
   struct Counts {
     int sure = 0, points = 0;
@@ -198,7 +199,7 @@ class QuickPixels : public ::testing::Test {
   static View3D ViewOf(const View& v) {
     View3D view;
     view.SetImageSize(750, 500);
-    view.SetProjection(v.alfa, v.beta);
+    view.SetProjection(v.alfa, v.beta, v.heightFactor);
     view.SetViewport(v.left, v.right, v.bottom, v.top);
     return view;
   }
@@ -207,10 +208,11 @@ class QuickPixels : public ::testing::Test {
 TEST_F(QuickPixels, GiveTheExtendedPixelsOfOrdinaryGrids) {
   // The last window lies so far from the origin that doubles cannot place
   // its points within a pixel: none is sure there, and the others all but
-  // all.
+  // all, heights drawn taller or lower too.
   const std::vector<View> views = {
       {30, 20, -4, 4, -3, 3},         {135, 70, -1e-3, 1e-3, -1e-3, 1e-3},
       {250, 160, -1e6, 2e6, -3e5, 1e5}, {90, 90, -2.5, 2.5, -2, 2},
+      {30, 20, -4, 4, -3, 3, 25},     {200, -40, -4, 4, -3, 3, 1e-3},
       {0.5, 179.5, 1e12, 1e12 + 3, -1, 1},
   };
   const View& farOff = views.back();
