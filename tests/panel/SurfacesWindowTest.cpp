@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <functional>
@@ -104,9 +105,7 @@ TEST_F(SurfacesWindow, EachChangeIsOneStepOfUndo) {
       {"a formula typed and Enter",
        [](SurfacesWindow& t) { t.TypeFormula(2, "1", Qt::Key_Return); },
        {{"1", true}}},
-      {"add another",
-       [](SurfacesWindow& t) { t.Click("AddSurface"); },
-       {{"1", true}, {"0", true}}},
+      {"add another", [](SurfacesWindow& t) { t.Click("AddSurface"); }, {{"1", true}, {"0", true}}},
       {"a formula typed and the focus moved on",
        [](SurfacesWindow& t) { t.TypeFormula(3, "x*y", Qt::Key_Tab); },
        {{"1", true}, {"x*y", true}}},
@@ -116,9 +115,7 @@ TEST_F(SurfacesWindow, EachChangeIsOneStepOfUndo) {
       {"shown again",
        [](SurfacesWindow& t) { t.Click("SurfaceShown2"); },
        {{"1", true}, {"x*y", true}}},
-      {"the first removed",
-       [](SurfacesWindow& t) { t.Click("SurfaceRemove2"); },
-       {{"x*y", true}}},
+      {"the first removed", [](SurfacesWindow& t) { t.Click("SurfaceRemove2"); }, {{"x*y", true}}},
       {"the last removed", [](SurfacesWindow& t) { t.Click("SurfaceRemove2"); }, {}},
   };
   QUndoStack& undo = panel.UndoSteps();
@@ -237,6 +234,36 @@ TEST_F(SurfacesWindow, ASessionBringsItsSurfaces) {
   Settle();
   EXPECT_EQ(panel.Options().Further, surfaces);
   EXPECT_EQ(Rows(), surfaces);
+}
+
+// What the window adds reaches the picture: the surface in its colour, the
+// status line's word on surfaces that touch, and a further formula's error
+// in the design's dialog with the surface named beside it.
+TEST_F(SurfacesWindow, TheDrawingShowsTheSurfaceTheMeetingAndTheError) {
+  const auto status = [&] { return View().findChild<QStatusBar*>("StatusLine")->currentMessage(); };
+  const auto shows = [&](PixelColour colour) {
+    const zsurf::Raster& image = View().Image();
+    for (std::int32_t row = 0; row < image.Height(); ++row) {
+      for (std::int32_t column = 0; column < image.Width(); ++column) {
+        if (image.Pixel(column, row) == colour) return true;
+      }
+    }
+    return false;
+  };
+  Edit("EditRov")->setText("x^2+y^2");
+  ClickStart();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(shows(SurfaceColour(1)));
+  Click("AddSurface");  // z = 0, which touches the paraboloid at its lowest point
+  EXPECT_TRUE(shows(SurfaceColour(1)));
+  EXPECT_TRUE(status().contains("surfaces 1 and 2 touch")) << status().toStdString();
+  {
+    NextMessageBox message;
+    TypeFormula(2, "sin(x", Qt::Key_Return);
+    EXPECT_TRUE(message.seen);
+    EXPECT_EQ(message.text, "Chybny vyraz");
+  }
+  EXPECT_TRUE(status().contains("surface 2")) << status().toStdString();
 }
 
 }  // namespace
