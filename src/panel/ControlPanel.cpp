@@ -601,8 +601,38 @@ void TControl_Panel::ShowPointUnder(QPoint at) {
 
 QString TControl_Panel::PointTextAt(QPoint at) {
   if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return {};
-  return QString::fromStdString(
-      SurfacePointText(pointFinder_.At(*Draw3D, heights_, at.x(), at.y())));
+  if (!FurtherShown(options_)) {
+    return QString::fromStdString(
+        SurfacePointText(pointFinder_.At(*Draw3D, heights_, at.x(), at.y())));
+  }
+  // Several surfaces: the one under the pointer named by its formula.
+  const std::optional<PointOnSurface> under = PointUnder(at);
+  if (!under) return QString::fromStdString(SurfacePointText(std::nullopt));
+  return QString::fromStdString(under->formula + ": " + SurfacePointText(under->point));
+}
+
+std::optional<TControl_Panel::PointOnSurface> TControl_Panel::PointUnder(QPoint at) {
+  if (drawing_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return std::nullopt;
+  std::vector<const SurfaceHeights*> surfaces = {&heights_};
+  std::vector<int> numbers = {0};
+  for (std::size_t n = 0; n < options_.Further.size() && n < scratch_.further.size(); ++n) {
+    if (!options_.Further[n].Shown || !scratch_.further[n]) continue;
+    const SurfaceHeights& further = scratch_.further[n]->heights;
+    if (further.Lines() != heights_.Lines() || !further.CurrentSource()) continue;
+    surfaces.push_back(&further);
+    numbers.push_back(int(n) + 1);
+  }
+  if (surfaces.size() == 1) {
+    const std::optional<SurfacePointUnder> point =
+        pointFinder_.At(*Draw3D, heights_, at.x(), at.y());
+    if (!point) return std::nullopt;
+    return PointOnSurface{*point, 0, heights_.CurrentSource()->Formula};
+  }
+  const std::optional<SurfacesPointUnder> under =
+      surfacesFinder_.At(*Draw3D, surfaces, at.x(), at.y());
+  if (!under) return std::nullopt;
+  return PointOnSurface{under->point, numbers[under->surface],
+                        surfaces[under->surface]->CurrentSource()->Formula};
 }
 
 void TControl_Panel::ShowPictureMenu(QPoint at, QPoint global) {

@@ -205,6 +205,14 @@ class TControl_Panel : public QWidget {
   // The picture's menu at the pointer: copies the point under it as text.
   void ShowPictureMenu(QPoint at, QPoint global);
   // The point under the pixel as the status line writes it.
+  // The point under the pointer on the nearest surface of the picture on
+  // show, with that surface's formula and number (0 the formula field's).
+  struct PointOnSurface {
+    SurfacePointUnder point;
+    int number = 0;
+    std::string formula;
+  };
+  std::optional<PointOnSurface> PointUnder(QPoint at);
   QString PointTextAt(QPoint at);
 
   // Exploring by hand.
@@ -268,6 +276,7 @@ class TControl_Panel : public QWidget {
   SurfaceHeights heights_;              // of the last picture, reused by frames
   PictureScratch scratch_;              // the buffers of the panel's drawings and frames
   SurfacePointFinder pointFinder_;      // the point under the pointer, on the picture on show
+  SurfacesPointFinder surfacesFinder_;  // the same, where the picture has several surfaces
 
   bool upperYPending_ = false;  // a source of SetY2 had the focus since SetY2 last ran
   // The Start's drawing that is growing, stepped by stepTimer_.

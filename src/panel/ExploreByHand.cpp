@@ -138,9 +138,9 @@ void TControl_Panel::StopDrawing() {
 // The marker goes into the options, which the frame draws it from.
 void TControl_Panel::PinMarker(QPoint at) {
   if (drawing_ || !shown_ || heights_.Lines() == 0 || !heights_.CurrentSource()) return;
-  const std::optional<SurfacePointUnder> point = pointFinder_.At(*Draw3D, heights_, at.x(), at.y());
-  if (!point) return;
-  options_.Markers.push_back({point->x, point->y});
+  const std::optional<PointOnSurface> under = PointUnder(at);
+  if (!under) return;
+  options_.Markers.push_back({under->point.x, under->point.y, under->number});
   ShowOptionsInMenu();
   pendingChange_ = Change::Pin;
   RequestFrame();

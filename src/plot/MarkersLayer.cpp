@@ -73,7 +73,13 @@ class Markers : public PictureLayer {
   // not drawn.
   static std::optional<Shown> Place(const PictureContext& context, const MarkerPoint& marker) {
     const View3D& view = context.canvas;
-    const std::optional<double> z = context.Heights().ValueAt(marker.x, marker.y);
+    // On its own surface, where that is shown.
+    const SurfaceHeights* heights = nullptr;
+    for (const PictureContext::Surface& surface : context.surfaces) {
+      if (surface.number == marker.surface) heights = surface.heights;
+    }
+    if (!heights) return std::nullopt;
+    const std::optional<double> z = heights->ValueAt(marker.x, marker.y);
     if (!z) return std::nullopt;
     const SpacePoint point{marker.x, marker.y, *z};
     const PicturePoint p = view.UnroundedPictureOf(point);

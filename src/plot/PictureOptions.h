@@ -23,11 +23,13 @@ inline constexpr int DefaultLevelCount = 10;
 inline constexpr int LevelCountLowest = 1, LevelCountHighest = 200;
 inline constexpr std::array<int, 4> LevelCountChoices = {5, 10, 20, 40};
 
-// A point pinned on the surface, by its place in the x-y plane: its height
-// is f(x, y) as the picture it is drawn in evaluates it, so a marker follows
-// the surface through turns, zooms, other grids and parameters.
+// A point pinned on a surface, by its place in the x-y plane: its height is
+// that surface's f(x, y) as the picture it is drawn in evaluates it, so a
+// marker follows the surface through turns, zooms, other grids and
+// parameters; a marker on a surface not shown is not drawn.
 struct MarkerPoint {
   double x = 0, y = 0;
+  int surface = 0;  // pinned on: 0 the formula field's surface, n the n-th further one
   bool operator==(const MarkerPoint&) const = default;
 };
 
@@ -59,11 +61,11 @@ struct PictureOptions {
   bool Box = false;          // the box of the sampled region, with axes and ticks
   bool Gaps = false;         // leave out points where the formula is undefined
   int GridLines = GridLineChoices.front();
-  bool Surface = false;                // the surface filled, hiding what lies behind it
-  bool Mesh = true;                    // the grid's lines drawn over the filled surface
-  bool Levels = false;                 // lines of constant height at round levels
-  int LevelCount = DefaultLevelCount;  // about how many levels
-  std::vector<MarkerPoint> Markers{};  // pinned points, drawn with their values
+  bool Surface = false;                   // the surface filled, hiding what lies behind it
+  bool Mesh = true;                       // the grid's lines drawn over the filled surface
+  bool Levels = false;                    // lines of constant height at round levels
+  int LevelCount = DefaultLevelCount;     // about how many levels
+  std::vector<MarkerPoint> Markers{};     // pinned points, drawn with their values
   std::vector<FurtherSurface> Further{};  // the surfaces after the formula field's
   bool Intersections = true;              // the curves where shown surfaces meet
   ZScaleChoice ZScale{};                  // how tall the heights are drawn

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -329,6 +330,36 @@ TEST(SeveralSurfaces, FitSpansEverySurfaceShown) {
   EXPECT_GT(both->VMax, alone->VMax + 1);
   EXPECT_EQ(both->VMin, alone->VMin);
   EXPECT_EQ(hidden->VMax, alone->VMax);
+}
+
+// A marker is drawn on the surface it was pinned on, with that surface's
+// height, and not at all while that surface is hidden.
+TEST(SeveralSurfaces, AMarkerStaysOnItsOwnSurface) {
+  class Labels : public PictureRecorder {
+   public:
+    void Line(const PictureLine&) override {}
+    void Label(const PictureLabel& label) override { texts.push_back(label.text); }
+    void Fill(const PictureFill&) override {}
+    void Polygon(const PicturePolygon&) override {}
+    std::vector<std::string> texts;
+  };
+  const auto labels = [](bool shown) {
+    PlotFields fields = DefaultFields();
+    fields.Formula = "0";
+    PictureOptions options;
+    options.Further = {{"x+1", shown}};
+    options.Markers = {{0.5, 0.25, 1}};
+    View3D view;
+    view.SetImageSize(750, 500);
+    Labels recording;
+    view.SetRecorder(&recording);
+    SurfaceHeights heights;
+    DrawSurface(view, fields, options, heights, nullptr);
+    return recording.texts;
+  };
+  const std::vector<std::string> shown = labels(true);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "z = 1.5"), shown.end());
+  EXPECT_TRUE(labels(false).empty());
 }
 
 }  // namespace
